@@ -1,0 +1,13 @@
+#include "cast/connector/ZkConnectorProcessor_PC.h"
+
+#include "cast/core/DiZazaDuviriCore.h"
+
+void ZkConnectorProcessor_PC::init()
+{
+    DiZazaDuviriCore::getInstance()->registeMessageListener(kModule, shared_from_this());
+}
+
+bool ZkConnectorProcessor_PC::onZkTMessage(const std::string& address, const std::string&, const rapidjson::Value&, const std::string&)
+{
+    return address == kModule;
+}

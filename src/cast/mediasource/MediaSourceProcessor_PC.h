@@ -1,0 +1,15 @@
+#pragma once
+
+#include <memory>
+
+#include "cast/core/ZkTMessageListener.h"
+
+// Speaks the "mediasource" module: takes its own messages; their decoding comes with the feature.
+class MediaSourceProcessor_PC : public ZkTMessageListener, public std::enable_shared_from_this<MediaSourceProcessor_PC> {
+public:
+    static constexpr const char* kModule = "mediasource";
+
+    void init();
+    bool onZkTMessage(const std::string& address, const std::string& action, const rapidjson::Value& data,
+                      const std::string& raw) override;
+};

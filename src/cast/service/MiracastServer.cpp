@@ -1,0 +1,39 @@
+#include "cast/service/MiracastServer.h"
+
+#include <iostream>
+
+#include "cast/service/MiracastProcessor_PC.h"
+
+MiracastServer::~MiracastServer()
+{
+    release();
+}
+
+void MiracastServer::init()
+{
+    processor_ = std::make_shared<MiracastProcessor_PC>();
+    processor_->init();
+    std::cout << "MiracastServer initialized with device name: " << name_ << std::endl;
+}
+
+void MiracastServer::setName(const std::string& name)
+{
+    name_ = name;
+    if (processor_) {
+        processor_->setName(name_);
+    }
+}
+
+void MiracastServer::stop()
+{
+    std::lock_guard<std::mutex> guard(stopLock_);
+    if (running_.exchange(false) && processor_) {
+        processor_->stopMirracast();
+    }
+}
+
+void MiracastServer::release()
+{
+    stop();
+    processor_.reset();
+}
