@@ -3,9 +3,14 @@
 
 #include <QApplication>
 
+#include "cast/core/DiZazaDuviriCore.h"
+
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // No hub thread may run into singletons while they are destroyed.
+    DiZazaDuviriCore::getInstance()->shutdown();
+    return result;
 }

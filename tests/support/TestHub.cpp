@@ -1,0 +1,47 @@
+#include "support/TestHub.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/core/DiZazaDuviriCore.h"
+
+namespace {
+std::once_flag serverOnce;
+std::once_flag bridgeOnce;
+} // namespace
+
+std::shared_ptr<RecordingHub> TestHub::server()
+{
+    std::call_once(serverOnce, [] {
+        std::call_once(bridgeOnce, [] {}); // the server initialises the bridge itself
+        setenv("OSTREVA_HUB", "record", 1);
+        DiZazaDuviri::getInstance()->init();
+    });
+    return RecordingHub::current();
+}
+
+std::shared_ptr<RecordingHub> TestHub::bridgeOnly()
+{
+    std::call_once(bridgeOnce, [] {
+        setenv("OSTREVA_HUB", "record", 1);
+        DiZazaDuviriCore::getInstance()->init();
+    });
+    return RecordingHub::current();
+}
+
+void TestHub::deliver(const std::string& text)
+{
+    auto hub = RecordingHub::current();
+    hub->injectText(text);
+    hub->waitDelivered(kWaitMs);
+}
+
+std::string TestHub::lastSent(size_t count)
+{
+    auto hub = RecordingHub::current();
+    if (!hub->waitForTextCount(count, kWaitMs)) {
+        return {};
+    }
+    return hub->texts().back();
+}
