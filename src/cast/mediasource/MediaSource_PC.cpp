@@ -1,0 +1,13 @@
+#include "cast/mediasource/MediaSource_PC.h"
+
+#include <climits>
+
+#include "cast/core/DiZazaDuviriCore.h"
+
+void MediaSource_PC::sendDataMessage(const char* data, size_t length)
+{
+    if (length > static_cast<size_t>(INT_MAX)) {
+        return;
+    }
+    DiZazaDuviriCore::getInstance()->sendMediaData(constructSendJson(), data, static_cast<int>(length));
+}

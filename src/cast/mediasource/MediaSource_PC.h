@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A capture source that the hub starts and stops by type ("playout", "screen"). Every buffer leaves through
+// sendDataMessage together with the descriptor the source builds for it.
+class MediaSource_PC {
+public:
+    virtual ~MediaSource_PC() = default;
+    virtual std::string getType() = 0;
+    virtual std::string constructSendJson() = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+
+    void sendDataMessage(const char* data, size_t length);
+};
