@@ -71,6 +71,12 @@ std::shared_ptr<ZkLocalDevice> DiZazaDuviriCore::device() const
     return device_;
 }
 
+std::vector<std::shared_ptr<ZkTMessageListener>> DiZazaDuviriCore::messageListeners()
+{
+    std::lock_guard<std::mutex> guard(messageLock_);
+    return messageListeners_;
+}
+
 void DiZazaDuviriCore::sendMessage(const std::string& json)
 {
     auto current = device();

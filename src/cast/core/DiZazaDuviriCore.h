@@ -45,6 +45,8 @@ public:
     void onAudioStream(const std::string& header, const char* bytes, int length);
 
     std::shared_ptr<ZkLocalDevice> device() const;
+    // The text listeners in offer order (diagnostics and tests).
+    std::vector<std::shared_ptr<ZkTMessageListener>> messageListeners();
 
 private:
     std::shared_ptr<ZkLocalDevice> device_;

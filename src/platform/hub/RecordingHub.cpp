@@ -39,6 +39,9 @@ void RecordingHub::onText(const std::string& text)
     {
         std::lock_guard<std::mutex> guard(lock_);
         texts_.push_back(text);
+        while (texts_.size() > textKeepLimit_) {
+            texts_.pop_front();
+        }
     }
     changed_.notify_all();
 }
@@ -56,10 +59,16 @@ void RecordingHub::onMedia(const std::string& descriptor, std::vector<char> byte
     changed_.notify_all();
 }
 
+void RecordingHub::setTextKeepLimit(size_t count)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    textKeepLimit_ = count;
+}
+
 std::vector<std::string> RecordingHub::texts() const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return texts_;
+    return std::vector<std::string>(texts_.begin(), texts_.end());
 }
 
 void RecordingHub::clear()

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ public:
     void onText(const std::string& text) override;
     void onMedia(const std::string& descriptor, std::vector<char> bytes) override;
 
+    // Texts: all are counted, only the last `count` are kept (unlimited by default).
+    void setTextKeepLimit(size_t count);
     std::vector<std::string> texts() const;
     void clear();
     // Waits until a text that satisfies the predicate has been sent; returns it, or "" after the time limit.
@@ -54,7 +57,8 @@ private:
     mutable std::mutex lock_;
     mutable std::condition_variable changed_;
     HubInbound* inbound_ = nullptr;
-    std::vector<std::string> texts_;
+    std::deque<std::string> texts_;
+    size_t textKeepLimit_ = SIZE_MAX;
     std::deque<Media> media_;
     size_t mediaKeepLimit_ = 64;
     uint64_t mediaCount_ = 0;
