@@ -1,0 +1,89 @@
+#include "media/player/FileDownloader.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QDebug>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include "media/player/ScreenshotFolder.h"
+
+namespace {
+constexpr const char* kTooLarge = "tooLarge";
+} // namespace
+
+FileDownloader::FileDownloader(QObject*)
+    : QObject(nullptr)
+    , manager_(new QNetworkAccessManager(this))
+{
+}
+
+void FileDownloader::setLimits(int timeLimitMs, qint64 maxBytes)
+{
+    timeLimitMs_ = timeLimitMs;
+    maxBytes_ = maxBytes;
+}
+
+void FileDownloader::fail(const QString& why, const QString& detail)
+{
+    qDebug() << why << detail;
+    emit downloadFinished(tr("Screenshot Failed"));
+}
+
+void FileDownloader::downloadFile(QString fileUrl)
+{
+    const QUrl url = QUrl::fromUserInput(fileUrl);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != "http" && scheme != "https")) {
+        fail("Download refused:", fileUrl);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = manager_->get(request);
+    const qint64 maxBytes = maxBytes_.load();
+    // Both a declared and an undeclared length count against the cap.
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received > maxBytes || total > maxBytes) {
+            reply->setProperty(kTooLarge, true);
+            reply->abort();
+        }
+    });
+    QTimer::singleShot(timeLimitMs_.load(), reply, [reply] { reply->abort(); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url] { onReplyFinished(reply, url); });
+}
+
+void FileDownloader::onReplyFinished(QNetworkReply* reply, const QUrl& url)
+{
+    reply->deleteLater();
+    if (reply->property(kTooLarge).toBool()) {
+        fail("Download failed:", QStringLiteral("larger than %1 bytes").arg(maxBytes_.load()));
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        fail("Download failed:", reply->errorString());
+        return;
+    }
+    const QByteArray bytes = reply->readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QString format = QString::fromLatin1(reader.format()).toLower();
+    if (format.isEmpty() || reader.read().isNull()) {
+        fail("Download failed:", QStringLiteral("not an image"));
+        return;
+    }
+    const QString folder = ScreenshotFolder::path();
+    const QString name = ScreenshotFolder::cleanFileName(url.fileName(QUrl::FullyDecoded), format);
+    QString error;
+    const QString path = folder.isEmpty() ? QString() : ScreenshotFolder::saveUnique(folder, name, bytes, &error);
+    if (path.isEmpty()) {
+        fail("Failed to save file:", error);
+        return;
+    }
+    qDebug() << "File saved to:" << path;
+    emit downloadFinished(tr("Screenshot \"") + QFileInfo(path).fileName() + tr("\" successfully saved to desktop"));
+}
