@@ -1,0 +1,30 @@
+// Build-time tool: renders one SVG icon to a PNG of the given size.
+//   ostreva_icon_render in.svg out.png width height
+#include <cstdio>
+#include <cstdlib>
+
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s in.svg out.png width height\n", argv[0]);
+        return 2;
+    }
+    const int width = std::atoi(argv[3]);
+    const int height = std::atoi(argv[4]);
+    QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
+    if (!renderer.isValid() || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "cannot render %s\n", argv[1]);
+        return 1;
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    return image.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+}
