@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <QByteArray>
+#include <QColor>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
+#include <QPointF>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QVector>
+
+class AnnotationSource;
+class IZkAnnotationSource;
+class IZkRemoteControlSource;
+class QHBoxLayout;
+class QLayout;
+class QOpenGLBuffer;
+class QOpenGLShaderProgram;
+class QOpenGLTexture;
+class QOpenGLVertexArrayObject;
+class QPushButton;
+class QTimer;
+class ZkRemoteControlSource;
+class videoStreamListener;
+
+// The OpenGL view of a receiver's stream: I420 planes drawn aspect-fit through three single-channel textures.
+// The view-page build carries an overlay bar and a play button; the mirror control build carries the
+// annotation and touch senders and turns pointer input into strokes or touches in the receiver's space.
+class YUVOpenGLWidget : public QOpenGLWidget, protected QOpenGLFunctions {
+    Q_OBJECT
+public:
+    static constexpr int kReceiverWidth = 1920;
+    static constexpr int kReceiverHeight = 1080;
+    static constexpr int kMirrorViewWidth = 996;
+    static constexpr int kMirrorViewHeight = 560;
+    static constexpr int kStrokeHideMs = 3000;
+    static constexpr int kSwitchSettleMs = 100;
+
+    explicit YUVOpenGLWidget(QWidget* parent = nullptr);
+    YUVOpenGLWidget(bool mirrorControl, QWidget* parent);
+    ~YUVOpenGLWidget() override;
+
+    void setTextureI420PData(const uint8_t** planes, int* linesizes, int width, int height);
+    void cleanupOpenGLResources();
+
+    void startPlaying();
+    void stopPlaying();
+    void showCannotPreview();
+    void removeCannotPreview();
+    void showMask();
+    void toggleShowFullScreen();
+    void ShowMaxSize(int w, int h);
+    void setShowMaxSize(bool maxSize);
+    void setFullScreenSize();
+    bool isShowFullScreen() const { return fullScreen_; }
+    void updateViewBar();
+    void moveStartPlayBtn();
+    void hideVoiceBth();
+    void setDeviceId(std::string deviceId);
+
+    static QColor stringToColor(QString text);
+    static QString generateFileName();
+    QPoint convertByCenter(QPoint p);
+    void convertYUVToRGB(int w, int h, uint8_t* out);
+    // Maps a widget point into the receiver's 1920 x 1080 space; false (point untouched) before the first frame.
+    bool convertPoints(float& x, float& y);
+
+    // State for the windows that embed the view, and for tests.
+    bool isPlaying() const { return playing_; }
+    QSize videoSize() const { return QSize(videoW_, videoH_); }
+    const QVector<QPoint>& strokePoints() const { return strokePoints_; }
+    bool isStrokeHidden() const { return strokeHidden_; }
+    bool isStrokeTimerActive() const;
+    bool isAnnotationMode() const { return annotationMode_; }
+    bool isRemoteControlMode() const { return remoteControlMode_; }
+    std::shared_ptr<videoStreamListener> videoListener() const { return videoListener_; }
+    QWidget* viewBar() const { return viewBar_; }
+    QPushButton* playButton() const { return playButton_; }
+
+signals:
+    void startPlay();
+    void closeMirrorVoice();
+    void openMirrorVoice();
+    void exitView();
+    void stopControl();
+    void startCameraPreview();
+
+public slots:
+    void slot_ClearAnnotation();
+    void slot_ChangeColor(std::string color);
+    void slot_Annotation(std::string id);
+    void slot_RemoteControl(std::string id);
+    void slotShowYuv();
+    void clearTextureColor();
+    void slot_Undo();
+    void slot_hideAnnotation();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void buildCommon();
+    void buildViewPage();
+    void onContextAboutToBeDestroyed();
+    void ensureTextures();
+    void uploadPlanes();
+    void drawVideo();
+    void paintStroke();
+    bool hasOwnContext() const;
+    void enterFullScreen();
+    void leaveFullScreen();
+    void resumeAfterSwitch();
+    void settleAfterSwitch(const QSize& size);
+    void hideStroke();
+    QPushButton* makeBarButton(const char* icon);
+
+    // Rendering.
+    QOpenGLShaderProgram* program_ = nullptr;
+    QOpenGLBuffer* vertexBuffer_ = nullptr;
+    QOpenGLVertexArrayObject* vertexArray_ = nullptr;
+    int videoW_ = 0;
+    int videoH_ = 0;
+    bool playing_ = false;
+    double pixelRatio_ = 0.0;
+    int newWidth_ = 0;
+    int newHeight_ = 0;
+    // CPU copies of the shown picture; they outlive the GL context, so a new context redraws at once.
+    std::shared_ptr<uint8_t[]> yPlane_;
+    std::shared_ptr<uint8_t[]> uPlane_;
+    std::shared_ptr<uint8_t[]> vPlane_;
+    int planeW_ = 0;
+    int planeH_ = 0;
+    bool uploadPending_ = false;
+    std::shared_ptr<QOpenGLTexture> textureY_;
+    std::shared_ptr<QOpenGLTexture> textureU_;
+    std::shared_ptr<QOpenGLTexture> textureV_;
+
+    // Local stroke and pointer mode.
+    QVector<QPoint> strokePoints_;
+    QColor strokeColor_;
+    std::string colorName_ = "#EA6666";
+    bool strokeHidden_ = false;
+    bool buttonPressed_ = false;
+    bool touchDown_ = false;
+    QPointF lastMapped_;
+    bool annotationMode_ = false;
+    bool remoteControlMode_ = false;
+    QTimer* strokeTimer_ = nullptr;
+
+    // View-page overlay (null in the mirror control build).
+    QPushButton* fullScreenButton_ = nullptr;
+    QPushButton* exitFullScreenButton_ = nullptr;
+    QPushButton* soundOnButton_ = nullptr;
+    QPushButton* soundOffButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QHBoxLayout* barLayout_ = nullptr;
+    QWidget* viewBar_ = nullptr;
+    bool mirrorControl_ = false;
+
+    // Full screen and maximise.
+    QPointer<QWidget> fullScreenHost_;
+    QRect savedParentGeometry_;
+    QRect savedGeometry_;
+    QPointer<QWidget> savedParent_;
+    QPointer<QLayout> savedParentLayout_;
+    int savedLayoutIndex_ = -1;
+    bool fullScreen_ = false;
+    bool switching_ = false;
+    bool maxSize_ = false;
+    QSize defaultSize_ { 528, 360 };
+    QSize fullScreenSize_ { kMirrorViewWidth, kMirrorViewHeight };
+    bool voiceHidden_ = false;
+    std::string peerDeviceId_;
+
+    std::shared_ptr<AnnotationSource> annotationSource_;
+    std::shared_ptr<ZkRemoteControlSource> remoteControlSource_;
+    std::shared_ptr<videoStreamListener> videoListener_;
+
+    // Filled by nothing in the program; read only by convertYUVToRGB.
+    QByteArray yData_;
+    QByteArray uData_;
+    QByteArray vData_;
+};
