@@ -1,7 +1,9 @@
 #include "collab/touch/ZkRemoteControlSource.h"
 
+#include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkMessage.h"
+#include "cast/remotecontrol/ZkRemoteControlManager.h"
 
 namespace {
 constexpr const char* kModule = "touch_screen";
@@ -44,7 +46,12 @@ void ZkRemoteControlSource::onTouchCancel(RemoteMouseEvent event)
     sendDataMessage("cancel", event, deviceId_);
 }
 
-void ZkRemoteControlSource::requestScreenshot() { }
+void ZkRemoteControlSource::requestScreenshot()
+{
+    if (auto manager = DiZazaDuviri::getInstance()->getRemoteControlManager()) {
+        manager->requestScreenshot(deviceId_);
+    }
+}
 
 void ZkRemoteControlSource::startRemoteControl()
 {

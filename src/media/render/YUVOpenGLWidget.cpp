@@ -21,12 +21,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/mediasink/MediaSinkManager_PC.h"
+#include "cast/mediasink/MediaSink_PC.h"
 #include "collab/annotation/AnnotationSource.h"
 #include "collab/touch/ZkRemoteControlSource.h"
 #include "media/MediaResources.h"
 #include "media/player/ScreenshotFolder.h"
 #include "media/render/I420Layout.h"
 #include "media/render/videoStreamListener.h"
+#include "media/sound/audioStreamListener.h"
 
 namespace {
 constexpr const char* kVertexShader
@@ -104,11 +108,14 @@ YUVOpenGLWidget::~YUVOpenGLWidget()
     if (fullScreenHost_) {
         fullScreenHost_->deleteLater();
     }
+    // The stream may outlive the view; its consumers must not.
+    detachSink();
 }
 
 void YUVOpenGLWidget::buildCommon()
 {
     MediaResources::ensureLoaded();
+    audioListener_ = std::make_shared<audioStreamListener>();
     videoListener_ = std::make_shared<videoStreamListener>(this);
     connect(videoListener_.get(), &videoStreamListener::updateVideo, this, &YUVOpenGLWidget::slotShowYuv,
             Qt::QueuedConnection);
@@ -431,12 +438,63 @@ void YUVOpenGLWidget::startPlaying()
         viewBar_->show();
         playButton_->hide();
     }
+    requestKeyFrame();
 }
 
 void YUVOpenGLWidget::stopPlaying()
 {
     playing_ = false;
     clearTextureColor();
+    removeMediaSink(mediaSink_);
+}
+
+void YUVOpenGLWidget::addMediaSink(std::shared_ptr<MediaSink_PC> mediaSink)
+{
+    qDebug() << "addMediaSink";
+    if (!mediaSink) {
+        return;
+    }
+    if (mediaSink_ && mediaSink_ != mediaSink) {
+        removeMediaSink(mediaSink_);
+    }
+    mediaSink_ = std::move(mediaSink);
+    mediaSink_->addVideoStreamListener(videoListener_);
+    mediaSink_->addAudioStreamListener(audioListener_);
+    videoListener_->startListening();
+    audioListener_->startListening();
+}
+
+void YUVOpenGLWidget::removeMediaSink(std::shared_ptr<MediaSink_PC>)
+{
+    std::shared_ptr<MediaSink_PC> sink = detachSink();
+    if (!sink) {
+        return;
+    }
+    if (auto manager = DiZazaDuviri::getInstance()->getMediaSinkManager()) {
+        manager->closeMediaSink(sink->getInfo().getId());
+    }
+}
+
+std::shared_ptr<MediaSink_PC> YUVOpenGLWidget::detachSink()
+{
+    videoListener_->stopListening();
+    audioListener_->stopListening();
+    std::shared_ptr<MediaSink_PC> sink = std::move(mediaSink_);
+    if (sink) {
+        sink->removeVideoStreamListener(videoListener_);
+        sink->removeAudioStreamListener(audioListener_);
+    }
+    return sink;
+}
+
+void YUVOpenGLWidget::requestKeyFrame()
+{
+    if (!mediaSink_) {
+        return;
+    }
+    if (auto manager = DiZazaDuviri::getInstance()->getMediaSinkManager()) {
+        manager->reuqestKeyFrame(mediaSink_->getInfo().getId());
+    }
 }
 
 void YUVOpenGLWidget::resumeAfterSwitch()
@@ -448,6 +506,7 @@ void YUVOpenGLWidget::resumeAfterSwitch()
         viewBar_->show();
         playButton_->hide();
     }
+    requestKeyFrame();
 }
 
 void YUVOpenGLWidget::showCannotPreview()

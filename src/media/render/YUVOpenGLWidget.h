@@ -25,7 +25,9 @@ class QOpenGLTexture;
 class QOpenGLVertexArrayObject;
 class QPushButton;
 class QTimer;
+class MediaSink_PC;
 class ZkRemoteControlSource;
+class audioStreamListener;
 class videoStreamListener;
 
 // The OpenGL view of a receiver's stream: I420 planes drawn aspect-fit through three single-channel textures.
@@ -79,6 +81,8 @@ public:
     bool isAnnotationMode() const { return annotationMode_; }
     bool isRemoteControlMode() const { return remoteControlMode_; }
     std::shared_ptr<videoStreamListener> videoListener() const { return videoListener_; }
+    std::shared_ptr<audioStreamListener> audioListener() const { return audioListener_; }
+    std::shared_ptr<MediaSink_PC> mediaSink() const { return mediaSink_; }
     QWidget* viewBar() const { return viewBar_; }
     QPushButton* playButton() const { return playButton_; }
 
@@ -99,6 +103,8 @@ public slots:
     void clearTextureColor();
     void slot_Undo();
     void slot_hideAnnotation();
+    void addMediaSink(std::shared_ptr<MediaSink_PC> mediaSink);
+    void removeMediaSink(std::shared_ptr<MediaSink_PC> mediaSink);
 
 protected:
     void initializeGL() override;
@@ -121,6 +127,8 @@ private:
     void enterFullScreen();
     void leaveFullScreen();
     void resumeAfterSwitch();
+    void requestKeyFrame();
+    std::shared_ptr<MediaSink_PC> detachSink();
     void settleAfterSwitch(const QSize& size);
     void hideStroke();
     QPushButton* makeBarButton(const char* icon);
@@ -186,7 +194,9 @@ private:
 
     std::shared_ptr<AnnotationSource> annotationSource_;
     std::shared_ptr<ZkRemoteControlSource> remoteControlSource_;
+    std::shared_ptr<audioStreamListener> audioListener_;
     std::shared_ptr<videoStreamListener> videoListener_;
+    std::shared_ptr<MediaSink_PC> mediaSink_;
 
     // Filled by nothing in the program; read only by convertYUVToRGB.
     QByteArray yData_;

@@ -28,6 +28,19 @@ void videoStreamListener::stopListening()
     pendingFrame_ = nullptr;
 }
 
+void videoStreamListener::onMediaVideoStream(std::shared_ptr<MediaSink_PC>, const VideoFrameInfo& frame)
+{
+    if (listening_.load()) {
+        processVideoFrame(frame);
+    }
+}
+
+bool videoStreamListener::processVideoFrame(const VideoFrameInfo& frame)
+{
+    // The bridge has checked the plane lengths against the header; no lengths travel further.
+    return storeFrame(frame.width, frame.height, frame.y, frame.u, frame.v);
+}
+
 bool videoStreamListener::storeFrame(int width, int height, const char* y, const char* u, const char* v,
                                      long yLength, long uLength, long vLength)
 {
@@ -45,6 +58,10 @@ bool videoStreamListener::storeFrame(int width, int height, const char* y, const
     }
     {
         std::lock_guard<std::mutex> guard(frameLock_);
+        // stopListening may have emptied the slots since the check above.
+        if (!listening_.load()) {
+            return false;
+        }
         if (pendingFrame_ == nullptr) {
             pendingFrame_ = new (std::nothrow) YUVFrame;
             if (pendingFrame_ == nullptr) {

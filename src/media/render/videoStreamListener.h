@@ -1,16 +1,18 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 #include <QByteArray>
 #include <QObject>
 
+#include "cast/mediasink/IMediaSinkVideoStreamListener.h"
 #include "media/render/YUVFrame.h"
 
 // Takes received I420 frames on a hub thread into a double buffer and tells the GUI thread a frame is ready.
 // The hub thread only writes the pending slot; the GUI thread only reads the render slot after a swap.
-class videoStreamListener : public QObject {
+class videoStreamListener : public QObject, public IMediaSinkVideoStreamListener {
     Q_OBJECT
 public:
     explicit videoStreamListener(QObject* parent = nullptr);
@@ -20,6 +22,10 @@ public:
     void stopListening();
     void setIsVirtualCamera(bool isVirtualCamera) { isVirtualCamera_ = isVirtualCamera; }
     void release() { }
+
+    // Hub thread, inside the sink's video mutex.
+    void onMediaVideoStream(std::shared_ptr<MediaSink_PC> sink, const VideoFrameInfo& frame) override;
+    bool processVideoFrame(const VideoFrameInfo& frame);
 
     // Copies one frame; planes are tightly packed rows, chroma ceil(w/2) x ceil(h/2). Lengths of -1 mean
     // unknown (the bridge has already checked them). False when the frame was dropped.

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include <QColor>
+#include <QSize>
 
 #include "media/render/I420Layout.h"
 
@@ -76,3 +78,8 @@ struct I420TestFrame {
 
     static I420TestFrame solid(int width, int height, const Yuv& colour) { return bars(width, height, { colour }); }
 };
+
+inline void PrintTo(const QSize& size, std::ostream* os)
+{
+    *os << size.width() << "x" << size.height();
+}

@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QVBoxLayout>
@@ -23,7 +27,31 @@ public:
         format.setVersion(3, 3);
         format.setProfile(QSurfaceFormat::CoreProfile);
         QSurfaceFormat::setDefaultFormat(format);
+        // No session bus in the test environment: Qt's accessibility bridge must not try to start one.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
     }
+
+    // Mesa's software driver loses two small blocks for every OpenGL context it creates, and it has no frame
+    // pointers, so the leak checker cannot tell them from ours. Spans that make contexts (showing a window,
+    // switching to and from full screen) run with leak tracking paused; frames, textures and the listener's
+    // buffers are made outside them and stay checked.
+    class ContextScope {
+    public:
+        ContextScope()
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_disable();
+#endif
+        }
+        ~ContextScope()
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_enable();
+#endif
+        }
+        ContextScope(const ContextScope&) = delete;
+        ContextScope& operator=(const ContextScope&) = delete;
+    };
 
     explicit ViewHarness(bool mirrorControl, QSize viewSize = QSize())
     {
@@ -36,8 +64,11 @@ public:
             view->setFixedSize(viewSize);
         }
         layout->addWidget(view);
+        ContextScope scope;
         window->show();
         exposed = QTest::qWaitForWindowExposed(window.get(), kWaitMs);
+        // The first paint creates the view's own context.
+        view->grabFramebuffer();
         view->videoListener()->startListening();
     }
 

@@ -21,6 +21,11 @@ struct MapCase {
     QPointF out;
 };
 
+void PrintTo(const MapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class PointMapping : public ::testing::TestWithParam<MapCase> { };
 
 TEST_P(PointMapping, MapsIntoTheReceiverSpace)

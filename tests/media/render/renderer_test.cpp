@@ -71,6 +71,11 @@ struct FitCase {
     QRect shown; // where the picture must land
 };
 
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AspectFit : public ::testing::TestWithParam<FitCase> { };
 
 TEST_P(AspectFit, PictureIsCentredWithBlackBorders)
@@ -168,11 +173,16 @@ TEST(Renderer, FullScreenRoundTripRestoresGeometryAndKeepsDrawing)
     ASSERT_TRUE(h.deliver(I420TestFrame::solid(1280, 720, blue)));
     ASSERT_TRUE(near(h.grab(), QPoint(264, 180), I420TestFrame::shaded(blue)));
 
-    h.view->toggleShowFullScreen();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.view->isShowFullScreen(); }, ViewHarness::kWaitMs));
-    QPointer<QWidget> host = h.view->window();
-    ASSERT_NE(host.data(), page);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(host, ViewHarness::kWaitMs));
+    QPointer<QWidget> host;
+    {
+        ViewHarness::ContextScope scope;
+        h.view->toggleShowFullScreen();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.view->isShowFullScreen(); }, ViewHarness::kWaitMs));
+        host = h.view->window();
+        ASSERT_NE(host.data(), page);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(host, ViewHarness::kWaitMs));
+        h.view->grabFramebuffer();
+    }
     EXPECT_EQ(host->size(), QSize(1920, 1080));
     EXPECT_EQ(h.view->size(), QSize(1920, 1040));
     EXPECT_TRUE(h.view->isPlaying());
@@ -182,9 +192,13 @@ TEST(Renderer, FullScreenRoundTripRestoresGeometryAndKeepsDrawing)
     ASSERT_TRUE(h.deliver(I420TestFrame::solid(1280, 720, red)));
     EXPECT_TRUE(near(h.grab(), QPoint(960, 520), I420TestFrame::shaded(red)));
 
-    QTest::keyClick(h.view, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->isShowFullScreen(); }, ViewHarness::kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return host.isNull(); }, ViewHarness::kWaitMs));
+    {
+        ViewHarness::ContextScope scope;
+        QTest::keyClick(h.view, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->isShowFullScreen(); }, ViewHarness::kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.isNull(); }, ViewHarness::kWaitMs));
+        h.view->grabFramebuffer();
+    }
     EXPECT_EQ(h.view->parentWidget(), page);
     EXPECT_EQ(h.view->geometry(), ownGeometry);
     EXPECT_EQ(page->geometry(), pageGeometry);
