@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "services/SettingsIniCodec.h"
 #include "services/Utils.h"
 
 namespace {
@@ -13,7 +14,6 @@ const char* const kConfigFolder = "Ostreva/config";
 const char* const kDevicesFile = "Ostreva/config/DevicesInfo.ini";
 const char* const kSettingsFile = "Ostreva/config/SettingInfo.ini";
 const char* const kDeviceGroup = "Device%1";
-const char* const kIniCodec = "UTF-8";
 
 const char* const kDeviceNameKey = "DeviceName";
 const char* const kLanguageKey = "Language";
@@ -63,9 +63,9 @@ ConfigManager::ConfigManager()
 {
     QDir(configRoot()).mkpath(kConfigFolder);
     m_devices = new QSettings(devicesInfoPath(), QSettings::IniFormat);
-    m_devices->setIniCodec(kIniCodec);
+    m_devices->setIniCodec(SettingsIniCodec::instance());
     m_settings = new QSettings(settingInfoPath(), QSettings::IniFormat);
-    m_settings->setIniCodec(kIniCodec);
+    m_settings->setIniCodec(SettingsIniCodec::instance());
 }
 
 ConfigManager::~ConfigManager()
