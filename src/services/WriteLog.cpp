@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 WriteLog* WriteLog::s_instance = nullptr;
 QMutex WriteLog::m_mutex;
@@ -38,7 +39,7 @@ void WriteLog::destroyInstance()
 
 WriteLog::WriteLog(QObject* parent, const QString& logFolder)
     : QThread(parent)
-    , m_logFolder(logFolder.isEmpty() ? QCoreApplication::applicationDirPath() + kLogFolderName : logFolder)
+    , m_logFolder(logFolder.isEmpty() ? defaultLogFolder() : logFolder)
 {
     QDir folder(m_logFolder);
     if (!folder.exists()) {
@@ -87,6 +88,28 @@ QString WriteLog::logFilePath() const
 {
     QMutexLocker locker(&m_fileLock);
     return m_logFile ? m_logFile->fileName() : QString();
+}
+
+int WriteLog::pendingRecords() const
+{
+    QMutexLocker locker(&m_bufferLock);
+    return m_buffer.size();
+}
+
+QString WriteLog::defaultLogFolder()
+{
+    const QString forced = qEnvironmentVariable(kLogFolderVariable);
+    if (!forced.isEmpty()) {
+        return forced;
+    }
+    const QString besideExecutable = QCoreApplication::applicationDirPath() + kLogFolderName;
+    QDir().mkdir(besideExecutable);
+    if (QFileInfo(besideExecutable).isWritable()) {
+        return besideExecutable;
+    }
+    const QString inUserData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + kLogFolderName;
+    QDir().mkpath(inUserData);
+    return inUserData;
 }
 
 QString WriteLog::fileNameFor(const QDateTime& start)

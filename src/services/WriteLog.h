@@ -23,7 +23,9 @@ public:
     static WriteLog* getInstance();
     static void destroyInstance();
 
-    // `logFolder` empty: the "log" folder beside the executable.
+    static constexpr const char* kLogFolderVariable = "OSTREVA_LOG_DIR";
+
+    // `logFolder` empty: defaultLogFolder().
     explicit WriteLog(QObject* parent = nullptr, const QString& logFolder = QString());
     // Stops the thread after its last flush.
     ~WriteLog() override;
@@ -35,6 +37,12 @@ public:
     // The file this run writes; "" until the thread has opened one.
     QString logFilePath() const;
 
+    // Records queued and not yet taken by a flush.
+    int pendingRecords() const;
+
+    // OSTREVA_LOG_DIR when set; else the "log" folder beside the executable, or, when that cannot be
+    // written (an installed program), "log" in the user's application data folder.
+    static QString defaultLogFolder();
     static QString fileNameFor(const QDateTime& start);
     static QString formatRecord(const QString& time, const QString& tag, const QMessageLogContext& context,
                                 const QString& msg);
@@ -54,7 +62,7 @@ private:
     static WriteLog* s_instance;
     static QMutex m_mutex;
 
-    QMutex m_bufferLock;
+    mutable QMutex m_bufferLock;
     QStringList m_buffer;
     // Held while the file is written, so a fatal record written from another thread keeps its place.
     mutable QRecursiveMutex m_fileLock;
