@@ -15,7 +15,31 @@ namespace {
 const char* const kLogFolderName = "/log";
 const char* const kLogPattern = "*.log";
 const char* const kFileTimeFormat = "yyyy-MM-dd_hh-mm-ss";
-const char* const kRecordTimeFormat = "yyyy-MM-dd hh:mm:ss.zzz";
+const char* const kRecordSecondFormat = "yyyy-MM-dd hh:mm:ss";
+constexpr qint64 kMsPerSecond = 1000;
+
+// The local time to the millisecond. Converting to local time is most of a record's cost, so each thread
+// does it once a second and only appends the milliseconds otherwise.
+QString recordTime()
+{
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedText;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = nowMs >= 0 ? nowMs / kMsPerSecond : (nowMs - kMsPerSecond + 1) / kMsPerSecond;
+    if (second != cachedSecond) {
+        cachedText = QDateTime::fromMSecsSinceEpoch(second * kMsPerSecond).toString(kRecordSecondFormat);
+        cachedSecond = second;
+    }
+    const int ms = int(nowMs - second * kMsPerSecond);
+    QString text;
+    text.reserve(cachedText.size() + 4);
+    text += cachedText;
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + ms / 100));
+    text += QLatin1Char(char('0' + ms / 10 % 10));
+    text += QLatin1Char(char('0' + ms % 10));
+    return text;
+}
 
 } // namespace
 
@@ -72,8 +96,7 @@ void WriteLog::initLog()
 
 void WriteLog::writeToFile(QtMsgType type, const QMessageLogContext& context, const QString& msg)
 {
-    const QString time = QDateTime::currentDateTime().toString(kRecordTimeFormat);
-    const QString record = formatRecord(time, m_levelTags.value(type), context, msg);
+    const QString record = formatRecord(recordTime(), m_levelTags.value(type), context, msg);
     {
         QMutexLocker locker(&m_bufferLock);
         m_buffer.append(record);

@@ -66,11 +66,15 @@ TEST_P(RecordFormat, OneRecordAsWritten)
 {
     const RecordCase& c = GetParam();
     QTemporaryDir folder;
+    QDateTime before;
+    QDateTime after;
     {
         WriteLog writer(nullptr, folder.path());
         writer.initLog();
         ASSERT_FALSE(waitForFile(writer).isEmpty());
+        before = QDateTime::currentDateTime();
         writer.writeToFile(c.type, QMessageLogContext(c.file, c.line, c.function, "default"), c.message);
+        after = QDateTime::currentDateTime();
     } // the last flush runs as the writer goes
 
     const QStringList files = logFiles(folder.path());
@@ -79,6 +83,8 @@ TEST_P(RecordFormat, OneRecordAsWritten)
     const QRegularExpressionMatch time = kTimePrefix.match(text);
     ASSERT_TRUE(time.hasMatch()) << text.toStdString();
     EXPECT_EQ(text.mid(time.capturedLength()), c.expected);
+    const QDateTime stamped = QDateTime::fromString(time.captured().mid(1, 23), "yyyy-MM-dd hh:mm:ss.zzz");
+    EXPECT_TRUE(stamped >= before && stamped <= after) << time.captured().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

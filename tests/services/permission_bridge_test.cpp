@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(States, LocalNetworkProbe,
                                          ProbeCase { State::Preparing, 1 }, ProbeCase { State::Ready, 1 },
                                          ProbeCase { State::Failed, 1 }, ProbeCase { State::Cancelled, 1 }));
 
-TEST_F(PermissionBridgeTest, EachAnnouncementIsWithdrawnTenSecondsAfterItsOwnStart)
+TEST_F(PermissionBridgeTest, EachPressAnnouncesAgainAndEveryAnnouncementIsWithdrawn)
 {
     MacPermissionBridge::startBonjourBroadcast();
     QTest::qWait(0);
