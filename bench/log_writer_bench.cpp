@@ -1,21 +1,20 @@
 // The log writer's cost: per record on the calling thread beside two bare QString::arg substitutions, and
 // records per second sustained to the file beside a plain QFile write loop of the same lines.
-#include <memory>
+#include "BenchRatios.h"
+#include "services/WriteLog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include "BenchRatios.h"
-#include "services/WriteLog.h"
+#include <memory>
 
 namespace {
 
 constexpr int kBatchRecords = 100000;
-const QMessageLogContext kContext("src/cast/core/DiZazaDuviriCore.cpp", 214, "void DiZazaDuviriCore::onMessage()",
-                                  "default");
+const QMessageLogContext kContext(
+    "src/cast/core/DiZazaDuviriCore.cpp", 214, "void DiZazaDuviriCore::onMessage()", "default");
 const QString kMessage = QStringLiteral("offered \"mirro\"/\"onResponse\" to 17 processors, taken by MirroControl");
 
 std::unique_ptr<WriteLog> startedWriter(const QString& folder)
@@ -36,7 +35,7 @@ void BM_BareArgFormat(benchmark::State& state)
         QString record = QString("[%1] %2").arg(time, tag)
             + QString("[%1][%2][%3][%4]\n")
                   .arg(kMessage, QString::fromUtf8(kContext.function), QString::number(kContext.line),
-                       QString::fromUtf8(kContext.file));
+                      QString::fromUtf8(kContext.file));
         benchmark::DoNotOptimize(record);
     }
 }
@@ -74,8 +73,8 @@ BENCHMARK(BM_SustainedToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The same lines, already formatted, written by one thread straight to a file.
 void BM_PlainFileWriteLoop(benchmark::State& state)
 {
-    const QString line = WriteLog::formatRecord(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz"),
-                                                "[Debug]", kContext, kMessage);
+    const QString line = WriteLog::formatRecord(
+        QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss.zzz"), "[Debug]", kContext, kMessage);
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir folder;
@@ -98,6 +97,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return bench::runWithRatios(argc, argv,
-                                { { "BM_WriteToFileCaller", "BM_BareArgFormat" },
-                                  { "BM_SustainedToFile/real_time", "BM_PlainFileWriteLoop/real_time" } });
+        { { "BM_WriteToFileCaller", "BM_BareArgFormat" },
+            { "BM_SustainedToFile/real_time", "BM_PlainFileWriteLoop/real_time" } });
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 // Makes this system's implementations; the build compiles the one source that fits the system.
-#include <memory>
-
 #include "platform/display/IDisplayLayout.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 
-class DefaultPlatform {
+#include <memory>
+
+class DefaultPlatform
+{
 public:
     static std::shared_ptr<INetworkInfo> createNetwork();
     static std::shared_ptr<IDisplayLayout> createDisplay();

@@ -1,13 +1,14 @@
 #include "platform/PlatformLayer.h"
 
-#include <mutex>
-
 #include "platform/DefaultPlatform.h"
+
+#include <mutex>
 
 namespace {
 
 // Read from the Wi-Fi watcher's thread while tests may swap them on the main thread.
-struct Registry {
+struct Registry
+{
     std::mutex lock;
     std::shared_ptr<INetworkInfo> network;
     std::shared_ptr<IDisplayLayout> display;
@@ -20,8 +21,7 @@ Registry& registry()
     return instance;
 }
 
-template <typename T, typename Create>
-std::shared_ptr<T> getOrCreate(std::shared_ptr<T>& slot, Create create)
+template <typename T, typename Create> std::shared_ptr<T> getOrCreate(std::shared_ptr<T>& slot, Create create)
 {
     std::lock_guard<std::mutex> guard(registry().lock);
     if (!slot) {
@@ -30,8 +30,7 @@ std::shared_ptr<T> getOrCreate(std::shared_ptr<T>& slot, Create create)
     return slot;
 }
 
-template <typename T>
-void put(std::shared_ptr<T>& slot, std::shared_ptr<T> value)
+template <typename T> void put(std::shared_ptr<T>& slot, std::shared_ptr<T> value)
 {
     std::lock_guard<std::mutex> guard(registry().lock);
     slot = std::move(value);

@@ -2,13 +2,14 @@
 
 // The one place that hands out this system's platform services. Tests put fakes in; passing null puts the
 // system's own implementation back.
-#include <memory>
-
 #include "platform/display/IDisplayLayout.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 
-class PlatformLayer {
+#include <memory>
+
+class PlatformLayer
+{
 public:
     static std::shared_ptr<INetworkInfo> network();
     static std::shared_ptr<IDisplayLayout> display();

@@ -1,12 +1,12 @@
 #include "services/ConfigManager.h"
 
+#include "services/SettingsIniCodec.h"
+#include "services/Utils.h"
+
 #include <QDir>
 #include <QHostInfo>
 #include <QSettings>
 #include <QStandardPaths>
-
-#include "services/SettingsIniCodec.h"
-#include "services/Utils.h"
 
 namespace {
 

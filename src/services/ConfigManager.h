@@ -2,18 +2,19 @@
 
 // What the application remembers between runs: the saved receivers ("DevicesInfo.ini") and the user
 // settings ("SettingInfo.ini"), both in the user's configuration folder. Main thread only.
+#include "services/LanguageType.h"
+#include "services/SearchedDevice.h"
+#include "services/SettingKey.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
 
-#include "services/LanguageType.h"
-#include "services/SearchedDevice.h"
-#include "services/SettingKey.h"
-
 class QSettings;
 
-class ConfigManager : public QObject {
+class ConfigManager : public QObject
+{
     Q_OBJECT
 
 public:

@@ -3,7 +3,8 @@
 #include <QFont>
 #include <QString>
 
-class FontManager {
+class FontManager
+{
 public:
     // The family at a pixel size; the weight is applied only when it is not QFont::Normal.
     static QFont getFont(const QString& family, int pixelSize, int weight);

@@ -13,8 +13,8 @@ bool isUpRunningNotLoopback(const NetworkInterfaceRecord& interface)
         && !interface.has(QNetworkInterface::IsLoopBack);
 }
 
-QStringList prefixesOf(const QList<NetworkInterfaceRecord>& interfaces, bool skipVirtual,
-                       bool (*isVirtual)(const NetworkInterfaceRecord&))
+QStringList prefixesOf(
+    const QList<NetworkInterfaceRecord>& interfaces, bool skipVirtual, bool (*isVirtual)(const NetworkInterfaceRecord&))
 {
     QStringList prefixes;
     for (const NetworkInterfaceRecord& interface : interfaces) {

@@ -1,13 +1,14 @@
 #pragma once
 
 // The address logic over the system's interface list, shared by the network manager and the Wi-Fi watcher.
+#include "platform/network/INetworkInfo.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include "platform/network/INetworkInfo.h"
-
-class InterfaceWalk {
+class InterfaceWalk
+{
 public:
     // All Wi-Fi lookups of one walk together stay within this.
     static constexpr int kWifiTimeLimitMs = 2000;

@@ -1,10 +1,9 @@
 #include "services/LogHook.h"
 
-#include <atomic>
+#include "services/WriteLog.h"
 
 #include <QReadWriteLock>
-
-#include "services/WriteLog.h"
+#include <atomic>
 
 namespace {
 

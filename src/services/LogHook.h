@@ -3,7 +3,8 @@
 // Routes every Qt message to the log writer and then to the handler that was there before.
 #include <QtGlobal>
 
-class LogHook {
+class LogHook
+{
 public:
     // Starts the writer and installs qtLogHandler, keeping the previous handler for it.
     static void install();

@@ -1,12 +1,11 @@
 #include "services/MacPermissionBridge.h"
 
-#include <cstdio>
+#include "platform/PlatformLayer.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
-
-#include "platform/PlatformLayer.h"
+#include <cstdio>
 
 namespace {
 
@@ -47,7 +46,8 @@ void MacPermissionBridge::checkMicrophonePermission()
     switch (platform->microphoneStatus()) {
     case IPermissionPlatform::NotDetermined:
         print("麦克风权限未决定 - 请求访问\n");
-        platform->requestMicrophoneAccess([](bool granted) { print(granted ? "麦克风访问: 授予\n" : "麦克风访问: 拒绝\n"); });
+        platform->requestMicrophoneAccess(
+            [](bool granted) { print(granted ? "麦克风访问: 授予\n" : "麦克风访问: 拒绝\n"); });
         break;
     case IPermissionPlatform::Restricted:
     case IPermissionPlatform::Denied:
@@ -64,15 +64,16 @@ void MacPermissionBridge::checkMicrophonePermission()
 void MacPermissionBridge::requestLocalNetworkPermission()
 {
     std::weak_ptr<IPermissionPlatform> weak = PlatformLayer::permissions();
-    PlatformLayer::permissions()->startLocalNetworkProbe(kProbeHost, kProbePort,
-                                                          [weak](int probeId, IPermissionPlatform::ProbeState state) {
-                                                              if (auto platform = weak.lock()) {
-                                                                  onProbeState(*platform, probeId, state);
-                                                              }
-                                                          });
+    PlatformLayer::permissions()->startLocalNetworkProbe(
+        kProbeHost, kProbePort, [weak](int probeId, IPermissionPlatform::ProbeState state) {
+            if (auto platform = weak.lock()) {
+                onProbeState(*platform, probeId, state);
+            }
+        });
 }
 
-void MacPermissionBridge::onProbeState(IPermissionPlatform& platform, int probeId, IPermissionPlatform::ProbeState state)
+void MacPermissionBridge::onProbeState(
+    IPermissionPlatform& platform, int probeId, IPermissionPlatform::ProbeState state)
 {
     using State = IPermissionPlatform::ProbeState;
     switch (state) {
@@ -103,6 +104,6 @@ void MacPermissionBridge::startBonjourBroadcast()
         return;
     }
     // Withdrawn on the main loop, whatever platform is current by then.
-    QTimer::singleShot(kServiceLifetimeMs, QCoreApplication::instance(),
-                       [platform, handle] { platform->unregisterService(handle); });
+    QTimer::singleShot(
+        kServiceLifetimeMs, QCoreApplication::instance(), [platform, handle] { platform->unregisterService(handle); });
 }

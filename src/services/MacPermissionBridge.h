@@ -3,7 +3,8 @@
 // The consent checks that capturing and reaching receivers need, called before every mirror request.
 #include "platform/permission/IPermissionPlatform.h"
 
-class MacPermissionBridge {
+class MacPermissionBridge
+{
 public:
     // Any private address serves: only the attempt matters.
     static constexpr const char* kProbeHost = "192.168.1.1";

@@ -1,11 +1,11 @@
 #include "services/NetWorkManager.h"
 
-#include <QThread>
-#include <QTimer>
-
 #include "platform/PlatformLayer.h"
 #include "services/InterfaceWalk.h"
 #include "services/WifiChecker.h"
+
+#include <QThread>
+#include <QTimer>
 
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
@@ -21,8 +21,9 @@ NetWorkManager::NetWorkManager(QObject* parent)
     : QObject(parent)
     , m_configurationManager(new QNetworkConfigurationManager(this))
 {
-    connect(m_configurationManager, &QNetworkConfigurationManager::configurationChanged, this,
-            [this](const QNetworkConfiguration& config) { emit signNetWorkChanged(config); }, Qt::DirectConnection);
+    connect(
+        m_configurationManager, &QNetworkConfigurationManager::configurationChanged, this,
+        [this](const QNetworkConfiguration& config) { emit signNetWorkChanged(config); }, Qt::DirectConnection);
 }
 
 NetWorkManager::~NetWorkManager()
@@ -50,7 +51,8 @@ void NetWorkManager::initWifiChecker()
     timer->moveToThread(m_checkerThread);
     m_checkerThread->start(QThread::InheritPriority);
     // A timer starts only from its own thread.
-    QMetaObject::invokeMethod(timer, [timer] { timer->start(kPollIntervalMs); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        timer, [timer] { timer->start(kPollIntervalMs); }, Qt::QueuedConnection);
     connect(m_checkerThread, &QThread::finished, timer, &QObject::deleteLater);
     connect(m_checkerThread, &QThread::finished, m_checker, &QObject::deleteLater);
 }

@@ -13,7 +13,8 @@ QT_WARNING_DISABLE_DEPRECATED
 class QThread;
 class WifiChecker;
 
-class NetWorkManager : public QObject {
+class NetWorkManager : public QObject
+{
     Q_OBJECT
 
 public:

@@ -1,11 +1,11 @@
 #pragma once
 
 // A receiver as the connect page lists it and "My devices" saves it.
+#include <QMetaType>
 #include <string>
 
-#include <QMetaType>
-
-struct SearchedDevice {
+struct SearchedDevice
+{
     std::string ip;
     int port = 0;
     std::string name;

@@ -5,7 +5,8 @@
 // receiver's name) were silently dropped. This codec holds a high surrogate back until its partner comes.
 #include <QTextCodec>
 
-class SettingsIniCodec : public QTextCodec {
+class SettingsIniCodec : public QTextCodec
+{
 public:
     // The one instance; Qt owns registered codecs until the process ends.
     static QTextCodec* instance();

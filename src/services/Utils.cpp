@@ -1,11 +1,10 @@
 #include "services/Utils.h"
 
-#include <QRandomGenerator>
-
 #include "platform/PlatformLayer.h"
 
-void Utils::capture_primary_screen(int& mainWidth, int& mainHeight, int& lastWidth, int& lastHeight,
-                                   int& combinedWidth)
+#include <QRandomGenerator>
+
+void Utils::capture_primary_screen(int& mainWidth, int& mainHeight, int& lastWidth, int& lastHeight, int& combinedWidth)
 {
     mainWidth = mainHeight = lastWidth = lastHeight = combinedWidth = 0;
     const QList<DisplayMonitor> monitors = PlatformLayer::display()->monitors().mid(0, IDisplayLayout::kMaxDisplays);

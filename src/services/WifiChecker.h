@@ -4,7 +4,8 @@
 #include <QObject>
 #include <QString>
 
-class WifiChecker : public QObject {
+class WifiChecker : public QObject
+{
     Q_OBJECT
 
 public:

@@ -140,14 +140,14 @@ QString WriteLog::fileNameFor(const QDateTime& start)
     return start.toString(kFileTimeFormat) + ".log";
 }
 
-QString WriteLog::formatRecord(const QString& time, const QString& tag, const QMessageLogContext& context,
-                               const QString& msg)
+QString WriteLog::formatRecord(
+    const QString& time, const QString& tag, const QMessageLogContext& context, const QString& msg)
 {
     // One pass each: a message holding %1 stays as it is.
     return QString("[%1] %2").arg(time, tag)
         + QString("[%1][%2][%3][%4]\n")
               .arg(msg, QString::fromUtf8(context.function), QString::number(context.line),
-                   QString::fromUtf8(context.file));
+                  QString::fromUtf8(context.file));
 }
 
 void WriteLog::startSave()

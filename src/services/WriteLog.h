@@ -11,7 +11,8 @@
 #include <QThread>
 #include <QTimer>
 
-class WriteLog : public QThread {
+class WriteLog : public QThread
+{
     Q_OBJECT
 
 public:
@@ -44,8 +45,8 @@ public:
     // written (an installed program), "log" in the user's application data folder.
     static QString defaultLogFolder();
     static QString fileNameFor(const QDateTime& start);
-    static QString formatRecord(const QString& time, const QString& tag, const QMessageLogContext& context,
-                                const QString& msg);
+    static QString formatRecord(
+        const QString& time, const QString& tag, const QMessageLogContext& context, const QString& msg);
 
 protected slots:
     void startSave();

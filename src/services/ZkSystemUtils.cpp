@@ -1,8 +1,8 @@
 #include "services/ZkSystemUtils.h"
 
-#include <QSysInfo>
-
 #include "platform/PlatformLayer.h"
+
+#include <QSysInfo>
 
 QString ZkSystemUtils::getCpuType()
 {
@@ -24,7 +24,8 @@ QString ZkSystemUtils::getMacAddress()
     const QList<NetworkInterfaceRecord> interfaces = PlatformLayer::network()->allInterfaces();
     for (const auto type : { QNetworkInterface::Ethernet, QNetworkInterface::Wifi }) {
         for (const NetworkInterfaceRecord& interface : interfaces) {
-            if (interface.type == type && !interface.has(QNetworkInterface::IsLoopBack) && !isVirtualAddress(interface)) {
+            if (interface.type == type && !interface.has(QNetworkInterface::IsLoopBack)
+                && !isVirtualAddress(interface)) {
                 return interface.hardwareAddress;
             }
         }
@@ -43,7 +44,8 @@ bool ZkSystemUtils::isVirtualAddress(const NetworkInterfaceRecord& interface)
         = { "virtual", "vmnet", "vbox", "vmware", "tunnel", "loopback", "ppp", "tap", "veth" };
     static const char* const kNameStarts[] = { "docker", "br-" };
     static const char* const kReadableContains[] = { "virtual", "vmware", "virtualbox", "hyper-v" };
-    static const char* const kVendorPrefixes[] = { "00:05:69", "00:0C:29", "00:50:56", "00:1C:42", "00:03:FF", "00:15:5D" };
+    static const char* const kVendorPrefixes[]
+        = { "00:05:69", "00:0C:29", "00:50:56", "00:1C:42", "00:03:FF", "00:15:5D" };
 
     const QString name = interface.name.toLower();
     const QString readable = interface.humanReadableName.toLower();

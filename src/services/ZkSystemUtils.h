@@ -1,12 +1,13 @@
 #pragma once
 
 // Facts about this computer that the update check sends.
+#include "platform/network/NetworkInterfaceRecord.h"
+
 #include <QNetworkInterface>
 #include <QString>
 
-#include "platform/network/NetworkInterfaceRecord.h"
-
-class ZkSystemUtils {
+class ZkSystemUtils
+{
 public:
     static QString getCpuType();
     static QString getSystemAbi();

@@ -1,6 +1,8 @@
 // The log writer against real files in a temporary folder: record format, file name, rotation, flushing,
 // appending, a fatal message and the tear-down.
-#include <gtest/gtest.h>
+#include "services/LogHook.h"
+#include "services/WriteLog.h"
+#include "support/QtPrinters.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,10 +12,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include "services/LogHook.h"
-#include "services/WriteLog.h"
-#include "support/QtPrinters.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -50,7 +49,8 @@ bool waitForContent(const QString& path, const QString& text)
     return QTest::qWaitFor([&] { return readAll(path).contains(text); }, kWaitMs);
 }
 
-struct RecordCase {
+struct RecordCase
+{
     const char* label;
     QtMsgType type;
     QString message;
@@ -60,7 +60,9 @@ struct RecordCase {
     QString expected; // the record after "[time] "
 };
 
-class RecordFormat : public testing::TestWithParam<RecordCase> {};
+class RecordFormat : public testing::TestWithParam<RecordCase>
+{
+};
 
 TEST_P(RecordFormat, OneRecordAsWritten)
 {
@@ -87,16 +89,14 @@ TEST_P(RecordFormat, OneRecordAsWritten)
     EXPECT_TRUE(stamped >= before && stamped <= after) << time.captured().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, RecordFormat,
+INSTANTIATE_TEST_SUITE_P(Records, RecordFormat,
     testing::Values(RecordCase { "debug", QtDebugMsg, "hello", "f", 12, "a", "[Debug][hello][f][12][a]\n" },
-                    RecordCase { "placeholders_untouched", QtWarningMsg, "%1 and %2", "%3", 7, "%4.cpp",
-                                 "[Warning][%1 and %2][%3][7][%4.cpp]\n" },
-                    RecordCase { "line_feeds_kept", QtInfoMsg, "one\ntwo\n", "g", 1, "b.cpp",
-                                 "[Info][one\ntwo\n][g][1][b.cpp]\n" },
-                    RecordCase { "critical_is_error", QtCriticalMsg, "bad", "h", 3, "c", "[Error][bad][h][3][c]\n" },
-                    RecordCase { "no_context", QtDebugMsg, QString::fromUtf8("Grüße 📺"), nullptr, 0, nullptr,
-                                 QString::fromUtf8("[Debug][Grüße 📺][][0][]\n") }),
+        RecordCase { "placeholders_untouched", QtWarningMsg, "%1 and %2", "%3", 7, "%4.cpp",
+            "[Warning][%1 and %2][%3][7][%4.cpp]\n" },
+        RecordCase { "line_feeds_kept", QtInfoMsg, "one\ntwo\n", "g", 1, "b.cpp", "[Info][one\ntwo\n][g][1][b.cpp]\n" },
+        RecordCase { "critical_is_error", QtCriticalMsg, "bad", "h", 3, "c", "[Error][bad][h][3][c]\n" },
+        RecordCase { "no_context", QtDebugMsg, QString::fromUtf8("Grüße 📺"), nullptr, 0, nullptr,
+            QString::fromUtf8("[Debug][Grüße 📺][][0][]\n") }),
     [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.label); });
 
 TEST(LogFileName, StartTimeWithSecondsThenLog)
@@ -118,12 +118,15 @@ TEST(LogFileName, StartTimeWithSecondsThenLog)
     EXPECT_TRUE(started >= before.addMSecs(-before.time().msec()) && started <= after) << path.toStdString();
 }
 
-struct RotationCase {
+struct RotationCase
+{
     int earlierLogs;
     int remainingEarlier;
 };
 
-class Rotation : public testing::TestWithParam<RotationCase> {};
+class Rotation : public testing::TestWithParam<RotationCase>
+{
+};
 
 TEST_P(Rotation, OldestGoUntilSevenWithTheNewFile)
 {
@@ -158,8 +161,7 @@ TEST_P(Rotation, OldestGoUntilSevenWithTheNewFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Rotation,
-                         testing::Values(RotationCase { 10, 6 }, RotationCase { 7, 6 }, RotationCase { 6, 6 },
-                                         RotationCase { 0, 0 }));
+    testing::Values(RotationCase { 10, 6 }, RotationCase { 7, 6 }, RotationCase { 6, 6 }, RotationCase { 0, 0 }));
 
 TEST(LogFlush, QueuedRecordsReachTheFileInOrder)
 {

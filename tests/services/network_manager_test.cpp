@@ -1,14 +1,13 @@
 // Address facts and the Wi-Fi watcher over made-up interface tables.
-#include <gtest/gtest.h>
-
-#include <QPointer>
-#include <QSignalSpy>
-#include <QThread>
-
 #include "services/NetWorkManager.h"
 #include "services/WifiChecker.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/QtPrinters.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QThread>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,12 +22,13 @@ NetworkInterfaceRecord wifi(const QString& name, const QStringList& addresses, c
 }
 
 NetworkInterfaceRecord wired(const QString& name, const QStringList& addresses, const QString& readable = QString(),
-                             QNetworkInterface::InterfaceFlags flags = kUpRunning)
+    QNetworkInterface::InterfaceFlags flags = kUpRunning)
 {
     return FakeNetworkInfo::interface(name, Type::Ethernet, addresses, readable, flags);
 }
 
-class NetworkTest : public testing::Test {
+class NetworkTest : public testing::Test
+{
 protected:
     void SetUp() override { fake = FakeNetworkInfo::install(); }
     void TearDown() override { FakeNetworkInfo::uninstall(); }
@@ -36,12 +36,15 @@ protected:
     std::shared_ptr<FakeNetworkInfo> fake;
 };
 
-struct ValidIpCase {
+struct ValidIpCase
+{
     const char* text;
     bool valid;
 };
 
-class ValidIp : public testing::TestWithParam<ValidIpCase> {};
+class ValidIp : public testing::TestWithParam<ValidIpCase>
+{
+};
 
 TEST_P(ValidIp, DottedQuadRules)
 {
@@ -49,21 +52,22 @@ TEST_P(ValidIp, DottedQuadRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ValidIp,
-                         testing::Values(ValidIpCase { "192.168.1.1", true }, ValidIpCase { "0.0.0.0", true },
-                                         ValidIpCase { "255.255.255.255", true },
-                                         ValidIpCase { "192.168.01.1", false }, ValidIpCase { "256.1.1.1", false },
-                                         ValidIpCase { "1.2.3", false }, ValidIpCase { "1.2.3.4.5", false },
-                                         ValidIpCase { "1..2.3", false }, ValidIpCase { "a.b.c.d", false },
-                                         ValidIpCase { "+1.2.3.4", false }, ValidIpCase { "1.2.3.4 ", false },
-                                         ValidIpCase { "", false }, ValidIpCase { "99999999999.1.1.1", false }));
+    testing::Values(ValidIpCase { "192.168.1.1", true }, ValidIpCase { "0.0.0.0", true },
+        ValidIpCase { "255.255.255.255", true }, ValidIpCase { "192.168.01.1", false },
+        ValidIpCase { "256.1.1.1", false }, ValidIpCase { "1.2.3", false }, ValidIpCase { "1.2.3.4.5", false },
+        ValidIpCase { "1..2.3", false }, ValidIpCase { "a.b.c.d", false }, ValidIpCase { "+1.2.3.4", false },
+        ValidIpCase { "1.2.3.4 ", false }, ValidIpCase { "", false }, ValidIpCase { "99999999999.1.1.1", false }));
 
-struct SubnetCase {
+struct SubnetCase
+{
     const char* first;
     const char* second;
     bool same;
 };
 
-class SameSubnet : public testing::TestWithParam<SubnetCase> {};
+class SameSubnet : public testing::TestWithParam<SubnetCase>
+{
+};
 
 TEST_P(SameSubnet, FirstThreePartsAsText)
 {
@@ -71,12 +75,12 @@ TEST_P(SameSubnet, FirstThreePartsAsText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, SameSubnet,
-                         testing::Values(SubnetCase { "192.168.1.5", "192.168.1.200", true },
-                                         SubnetCase { "192.168.1.5", "192.168.2.5", false },
-                                         SubnetCase { "10.0.0", "10.0.0.1", false },
-                                         SubnetCase { "a.b.c.1", "a.b.c.2", true }, SubnetCase { "", "", false }));
+    testing::Values(SubnetCase { "192.168.1.5", "192.168.1.200", true },
+        SubnetCase { "192.168.1.5", "192.168.2.5", false }, SubnetCase { "10.0.0", "10.0.0.1", false },
+        SubnetCase { "a.b.c.1", "a.b.c.2", true }, SubnetCase { "", "", false }));
 
-struct WalkCase {
+struct WalkCase
+{
     const char* label;
     QList<NetworkInterfaceRecord> interfaces;
     QMap<QString, QString> wifiNames;
@@ -85,7 +89,9 @@ struct WalkCase {
     bool connected;
 };
 
-class CurrentNetwork : public NetworkTest, public testing::WithParamInterface<WalkCase> {};
+class CurrentNetwork : public NetworkTest, public testing::WithParamInterface<WalkCase>
+{
+};
 
 TEST_P(CurrentNetwork, NameSegmentAndState)
 {
@@ -103,29 +109,28 @@ TEST_P(CurrentNetwork, NameSegmentAndState)
     EXPECT_EQ(checker.getCurrentNetwork(), c.network);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, CurrentNetwork,
+INSTANTIATE_TEST_SUITE_P(Tables, CurrentNetwork,
     testing::Values(
         // A Wi-Fi name leaves the state as it was (false on a fresh manager).
         WalkCase { "wifi_named", { wifi("wlan0", { "192.168.1.23" }) }, { { "wlan0", "Office" } }, "Office",
-                   "192.168.1", false },
+            "192.168.1", false },
         WalkCase { "wifi_name_with_colon", { wifi("wlan0", { "192.168.1.23" }) }, { { "wlan0", "Cafe: 2nd floor" } },
-                   "Cafe: 2nd floor", "192.168.1", false },
-        WalkCase { "wifi_unnamed_alone", { wifi("wlan0", { "192.168.1.23" }) }, {}, "Wired Connection",
-                   "192.168.1", true },
+            "Cafe: 2nd floor", "192.168.1", false },
+        WalkCase {
+            "wifi_unnamed_alone", { wifi("wlan0", { "192.168.1.23" }) }, {}, "Wired Connection", "192.168.1", true },
         WalkCase { "wired_by_readable_name", { wired("enp3s0", { "10.0.0.4" }, "en5") }, {}, "en5", "10.0.0", true },
-        WalkCase { "unnamed_wifi_then_wired",
-                   { wifi("wlan0", { "192.168.1.23" }), wired("eth0", { "10.0.0.4" }) }, {}, "eth0", "10.0.0", true },
+        WalkCase { "unnamed_wifi_then_wired", { wifi("wlan0", { "192.168.1.23" }), wired("eth0", { "10.0.0.4" }) }, {},
+            "eth0", "10.0.0", true },
         WalkCase { "virtual_skipped",
-                   { wired("vmnet1", { "172.16.5.1" }, "VMware Network Adapter VMnet1"),
-                     wired("vb0", { "172.16.6.1" }, "virtualbox host-only"), wired("eth0", { "10.0.0.4" }) },
-                   {}, "eth0", "10.0.0", true },
-        WalkCase { "only_virtual", { wired("vmnet1", { "172.16.5.1" }, "VMware Network Adapter VMnet1") }, {}, "", "",
-                   false },
+            { wired("vmnet1", { "172.16.5.1" }, "VMware Network Adapter VMnet1"),
+                wired("vb0", { "172.16.6.1" }, "virtualbox host-only"), wired("eth0", { "10.0.0.4" }) },
+            {}, "eth0", "10.0.0", true },
+        WalkCase {
+            "only_virtual", { wired("vmnet1", { "172.16.5.1" }, "VMware Network Adapter VMnet1") }, {}, "", "", false },
         WalkCase { "down_ipv6_loopback_and_other_types",
-                   { wired("eth0", { "10.0.0.4" }, "", kDown), wifi("wlan0", { "fe80::1" }),
-                     wired("eth1", { "127.0.0.1" }), FakeNetworkInfo::interface("ppp0", Type::Ppp, { "10.8.0.2" }) },
-                   { { "wlan0", "Office" } }, "", "", false },
+            { wired("eth0", { "10.0.0.4" }, "", kDown), wifi("wlan0", { "fe80::1" }), wired("eth1", { "127.0.0.1" }),
+                FakeNetworkInfo::interface("ppp0", Type::Ppp, { "10.8.0.2" }) },
+            { { "wlan0", "Office" } }, "", "", false },
         WalkCase { "none_at_all", {}, {}, "", "", false }),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.label); });
 
@@ -139,13 +144,16 @@ TEST_F(NetworkTest, WifiNameAskedOncePerInterface)
     EXPECT_EQ(manager.getcurrentNetworkSegment(), "192.168.7");
 }
 
-struct LocalIpCase {
+struct LocalIpCase
+{
     const char* label;
     QList<NetworkInterfaceRecord> interfaces;
     QString address;
 };
 
-class LocalIp : public NetworkTest, public testing::WithParamInterface<LocalIpCase> {};
+class LocalIp : public NetworkTest, public testing::WithParamInterface<LocalIpCase>
+{
+};
 
 TEST_P(LocalIp, WirelessFirstThenAnyEligible)
 {
@@ -153,31 +161,32 @@ TEST_P(LocalIp, WirelessFirstThenAnyEligible)
     EXPECT_EQ(NetWorkManager::getLocalIpAddress(), GetParam().address);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, LocalIp,
-    testing::Values(
-        LocalIpCase { "wireless_preferred", { wired("eth0", { "10.0.0.4" }), wifi("wlan0", { "fe80::2", "192.168.1.9" }) },
-                      "192.168.1.9" },
-        LocalIpCase { "wireless_by_readable_name", { wired("eth0", { "10.0.0.4" }), wired("en1", { "10.1.0.4" }, "Wi-Fi") },
-                      "10.1.0.4" },
+INSTANTIATE_TEST_SUITE_P(Tables, LocalIp,
+    testing::Values(LocalIpCase { "wireless_preferred",
+                        { wired("eth0", { "10.0.0.4" }), wifi("wlan0", { "fe80::2", "192.168.1.9" }) }, "192.168.1.9" },
+        LocalIpCase { "wireless_by_readable_name",
+            { wired("eth0", { "10.0.0.4" }), wired("en1", { "10.1.0.4" }, "Wi-Fi") }, "10.1.0.4" },
         LocalIpCase { "vm_adapters_skipped",
-                      { wired("VMnet8", { "172.16.0.1" }), wired("vEthernet (WSL)", { "172.17.0.1" }),
-                        wired("eth0", { "10.0.0.4" }) },
-                      "10.0.0.4" },
+            { wired("VMnet8", { "172.16.0.1" }), wired("vEthernet (WSL)", { "172.17.0.1" }),
+                wired("eth0", { "10.0.0.4" }) },
+            "10.0.0.4" },
         LocalIpCase { "loopback_and_down_skipped",
-                      { FakeNetworkInfo::interface("lo", Type::Loopback, { "127.0.0.1" }, "", kLoopback),
-                        wired("eth0", { "10.0.0.4" }, "", kDown) },
-                      "127.0.0.1" },
+            { FakeNetworkInfo::interface("lo", Type::Loopback, { "127.0.0.1" }, "", kLoopback),
+                wired("eth0", { "10.0.0.4" }, "", kDown) },
+            "127.0.0.1" },
         LocalIpCase { "nothing", {}, "127.0.0.1" }),
     [](const testing::TestParamInfo<LocalIpCase>& info) { return std::string(info.param.label); });
 
-struct PrefixCase {
+struct PrefixCase
+{
     const char* label;
     QList<NetworkInterfaceRecord> interfaces;
     QStringList prefixes;
 };
 
-class Prefixes : public NetworkTest, public testing::WithParamInterface<PrefixCase> {};
+class Prefixes : public NetworkTest, public testing::WithParamInterface<PrefixCase>
+{
+};
 
 TEST_P(Prefixes, RealNetworksOnly)
 {
@@ -186,29 +195,26 @@ TEST_P(Prefixes, RealNetworksOnly)
     EXPECT_EQ(NetWorkManager::getCurrentNetworkPrefix(), GetParam().prefixes.value(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, Prefixes,
-    testing::Values(
-        PrefixCase { "single_interface", { wired("eth0", { "fe80::1", "10.1.2.3" }) }, { "10.1.2." } },
+INSTANTIATE_TEST_SUITE_P(Tables, Prefixes,
+    testing::Values(PrefixCase { "single_interface", { wired("eth0", { "fe80::1", "10.1.2.3" }) }, { "10.1.2." } },
         PrefixCase { "containers_and_bridges_skipped",
-                     { wired("docker0", { "172.17.0.1" }), wired("br-5f2a", { "172.18.0.1" }),
-                       wired("virbr0", { "192.168.122.1" }), wired("veth12ab", { "169.254.3.3" }),
-                       wired("vmnet1", { "172.16.5.1" }, "VMware Network Adapter VMnet1"),
-                       wired("eth0", { "192.168.1.5" }) },
-                     { "192.168.1." } },
+            { wired("docker0", { "172.17.0.1" }), wired("br-5f2a", { "172.18.0.1" }),
+                wired("virbr0", { "192.168.122.1" }), wired("veth12ab", { "169.254.3.3" }),
+                wired("vmnet1", { "172.16.5.1" }, "VMware Network Adapter VMnet1"), wired("eth0", { "192.168.1.5" }) },
+            { "192.168.1." } },
         PrefixCase { "every_real_network", { wired("eth0", { "10.0.0.4" }), wifi("wlan0", { "192.168.1.9" }) },
-                     { "10.0.0.", "192.168.1." } },
+            { "10.0.0.", "192.168.1." } },
         PrefixCase { "only_a_bridge_still_answers", { wired("docker0", { "172.17.0.1" }) }, { "172.17.0." } },
         PrefixCase { "loopback_and_down_skipped",
-                     { FakeNetworkInfo::interface("lo", Type::Loopback, { "127.0.0.1" }, "", kLoopback),
-                       wired("eth0", { "10.0.0.4" }, "", kDown) },
-                     {} }),
+            { FakeNetworkInfo::interface("lo", Type::Loopback, { "127.0.0.1" }, "", kLoopback),
+                wired("eth0", { "10.0.0.4" }, "", kDown) },
+            {} }),
     [](const testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.label); });
 
 TEST_F(NetworkTest, ReceiverOnAnyRealNetworkIsLocal)
 {
-    fake->setInterfaces({ wired("docker0", { "172.17.0.1" }), wired("eth0", { "10.0.0.4" }),
-                          wifi("wlan0", { "192.168.1.9" }) });
+    fake->setInterfaces(
+        { wired("docker0", { "172.17.0.1" }), wired("eth0", { "10.0.0.4" }), wifi("wlan0", { "192.168.1.9" }) });
 
     EXPECT_TRUE(NetWorkManager::isOnLocalNetwork("10.0.0.77"));
     EXPECT_TRUE(NetWorkManager::isOnLocalNetwork("192.168.1.20"));
@@ -218,14 +224,17 @@ TEST_F(NetworkTest, ReceiverOnAnyRealNetworkIsLocal)
 }
 
 // One poll step per entry: (interfaces present?, what the poll emits or nothing).
-struct PollStep {
+struct PollStep
+{
     bool online;
     bool emits;
     bool connected;
     QString name;
 };
 
-class WifiPoll : public NetworkTest, public testing::WithParamInterface<std::vector<PollStep>> {};
+class WifiPoll : public NetworkTest, public testing::WithParamInterface<std::vector<PollStep>>
+{
+};
 
 TEST_P(WifiPoll, EmitsByTheLastStateRule)
 {
@@ -246,11 +255,9 @@ TEST_P(WifiPoll, EmitsByTheLastStateRule)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, WifiPoll,
-    testing::Values(
-        std::vector<PollStep> { { true, true, true, "eth0" }, { false, false, false, "" }, { false, true, false, "" },
-                                { true, true, true, "eth0" } },
+INSTANTIATE_TEST_SUITE_P(Sequences, WifiPoll,
+    testing::Values(std::vector<PollStep> { { true, true, true, "eth0" }, { false, false, false, "" },
+                        { false, true, false, "" }, { true, true, true, "eth0" } },
         // Starting without a network: reported from the second poll on.
         std::vector<PollStep> { { false, false, false, "" }, { false, true, false, "" }, { false, true, false, "" } }));
 
@@ -258,7 +265,7 @@ TEST_F(NetworkTest, ConnectedNeedsARunningWiredOrWifiAddress)
 {
     WifiChecker checker;
     fake->setInterfaces({ wired("eth0", { "127.0.0.1" }), wired("eth1", { "10.0.0.4" }, "", kDown),
-                          FakeNetworkInfo::interface("tun0", Type::Virtual, { "10.8.0.2" }) });
+        FakeNetworkInfo::interface("tun0", Type::Virtual, { "10.8.0.2" }) });
     EXPECT_FALSE(checker.checkNetworkConnection());
 
     fake->setInterfaces({ wifi("wlan0", { "fe80::1" }) });

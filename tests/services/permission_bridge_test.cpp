@@ -1,22 +1,21 @@
 // The consent calls of the mirror button: printed texts, probe handling and the short-lived announcement.
-#include <gtest/gtest.h>
-
-#include <QTest>
-
 #include "services/MacPermissionBridge.h"
 #include "support/FakePermissionPlatform.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
 
 namespace {
 
 using State = IPermissionPlatform::ProbeState;
 
-class PermissionBridgeTest : public testing::Test {
+class PermissionBridgeTest : public testing::Test
+{
 protected:
     void SetUp() override { fake = FakePermissionPlatform::install(); }
     void TearDown() override { FakePermissionPlatform::uninstall(); }
 
-    template <typename Call>
-    std::string printed(Call call)
+    template <typename Call> std::string printed(Call call)
     {
         testing::internal::CaptureStdout();
         call();
@@ -30,25 +29,28 @@ TEST_F(PermissionBridgeTest, ScreenRecordingAnswerIsPrintedAndReturned)
 {
     fake->screenAllowed = true;
     bool granted = false;
-    EXPECT_EQ(printed([&] { granted = MacPermissionBridge::requestScreenRecordingPermission(); }),
-              "请求录屏权限: 成功\n");
+    EXPECT_EQ(
+        printed([&] { granted = MacPermissionBridge::requestScreenRecordingPermission(); }), "请求录屏权限: 成功\n");
     EXPECT_TRUE(granted);
 
     fake->screenAllowed = false;
-    EXPECT_EQ(printed([&] { granted = MacPermissionBridge::requestScreenRecordingPermission(); }),
-              "请求录屏权限: 失败\n");
+    EXPECT_EQ(
+        printed([&] { granted = MacPermissionBridge::requestScreenRecordingPermission(); }), "请求录屏权限: 失败\n");
     EXPECT_FALSE(granted);
     EXPECT_FALSE(MacPermissionBridge::hasScreenRecordingPermission());
     EXPECT_EQ(fake->screenRequests(), 2);
 }
 
-struct MicrophoneCase {
+struct MicrophoneCase
+{
     int status;
     bool answer;
     const char* text;
 };
 
-class Microphone : public PermissionBridgeTest, public testing::WithParamInterface<MicrophoneCase> {};
+class Microphone : public PermissionBridgeTest, public testing::WithParamInterface<MicrophoneCase>
+{
+};
 
 TEST_P(Microphone, PrintsByStatus)
 {
@@ -59,12 +61,10 @@ TEST_P(Microphone, PrintsByStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, Microphone,
-                         testing::Values(MicrophoneCase { 0, true, "麦克风权限未决定 - 请求访问\n麦克风访问: 授予\n" },
-                                         MicrophoneCase { 0, false, "麦克风权限未决定 - 请求访问\n麦克风访问: 拒绝\n" },
-                                         MicrophoneCase { 1, true, "麦克风访问被拒绝或受限\n" },
-                                         MicrophoneCase { 2, true, "麦克风访问被拒绝或受限\n" },
-                                         MicrophoneCase { 3, true, "麦克风权限已授予\n" },
-                                         MicrophoneCase { 9, true, "" }));
+    testing::Values(MicrophoneCase { 0, true, "麦克风权限未决定 - 请求访问\n麦克风访问: 授予\n" },
+        MicrophoneCase { 0, false, "麦克风权限未决定 - 请求访问\n麦克风访问: 拒绝\n" },
+        MicrophoneCase { 1, true, "麦克风访问被拒绝或受限\n" }, MicrophoneCase { 2, true, "麦克风访问被拒绝或受限\n" },
+        MicrophoneCase { 3, true, "麦克风权限已授予\n" }, MicrophoneCase { 9, true, "" }));
 
 TEST_F(PermissionBridgeTest, CameraStatusPassesThrough)
 {
@@ -72,12 +72,15 @@ TEST_F(PermissionBridgeTest, CameraStatusPassesThrough)
     EXPECT_EQ(MacPermissionBridge::getCameraAuthorizationStatus(), 2);
 }
 
-struct ProbeCase {
+struct ProbeCase
+{
     State state;
     int cancels;
 };
 
-class LocalNetworkProbe : public PermissionBridgeTest, public testing::WithParamInterface<ProbeCase> {};
+class LocalNetworkProbe : public PermissionBridgeTest, public testing::WithParamInterface<ProbeCase>
+{
+};
 
 TEST_P(LocalNetworkProbe, EveryStateButWaitingCancels)
 {
@@ -91,9 +94,8 @@ TEST_P(LocalNetworkProbe, EveryStateButWaitingCancels)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, LocalNetworkProbe,
-                         testing::Values(ProbeCase { State::Waiting, 0 }, ProbeCase { State::Invalid, 1 },
-                                         ProbeCase { State::Preparing, 1 }, ProbeCase { State::Ready, 1 },
-                                         ProbeCase { State::Failed, 1 }, ProbeCase { State::Cancelled, 1 }));
+    testing::Values(ProbeCase { State::Waiting, 0 }, ProbeCase { State::Invalid, 1 }, ProbeCase { State::Preparing, 1 },
+        ProbeCase { State::Ready, 1 }, ProbeCase { State::Failed, 1 }, ProbeCase { State::Cancelled, 1 }));
 
 TEST_F(PermissionBridgeTest, EachPressAnnouncesAgainAndEveryAnnouncementIsWithdrawn)
 {

@@ -1,20 +1,19 @@
 // The settings store against its two ini files: exact file text, hand-written files, first run, name cut.
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include <QFile>
-#include <QHostInfo>
-#include <QRegularExpression>
-
 #include "services/ConfigManager.h"
 #include "support/QtPrinters.h"
 #include "support/TempConfigHome.h"
 
+#include <QFile>
+#include <QHostInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <memory>
+
 namespace {
 
 // The store is a process-wide singleton: its folder is chosen once, before any test touches it.
-class ConfigHomeEnvironment : public testing::Environment {
+class ConfigHomeEnvironment : public testing::Environment
+{
 public:
     void SetUp() override { m_home = std::make_unique<TempConfigHome>(); }
     void TearDown() override { m_home.reset(); }
@@ -41,14 +40,15 @@ void writeRaw(const QString& path, const QString& text)
 }
 
 SearchedDevice device(const std::string& name, const std::string& ip, int port, const std::string& remark,
-                      const std::string& sn, const std::string& action = "add")
+    const std::string& sn, const std::string& action = "add")
 {
     SearchedDevice d(name, "_zkcast._tcp", ip, port, action, sn);
     d.remark = remark;
     return d;
 }
 
-class SettingsStoreTest : public testing::Test {
+class SettingsStoreTest : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -62,13 +62,16 @@ protected:
     ConfigManager* config = nullptr;
 };
 
-struct DeviceListCase {
+struct DeviceListCase
+{
     const char* label;
     QList<SearchedDevice> devices;
     const char* file;
 };
 
-class DeviceListRoundTrip : public SettingsStoreTest, public testing::WithParamInterface<DeviceListCase> {};
+class DeviceListRoundTrip : public SettingsStoreTest, public testing::WithParamInterface<DeviceListCase>
+{
+};
 
 TEST_P(DeviceListRoundTrip, FileTextAndReloadMatch)
 {
@@ -91,26 +94,24 @@ TEST_P(DeviceListRoundTrip, FileTextAndReloadMatch)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, DeviceListRoundTrip,
-    testing::Values(
-        DeviceListCase { "empty", {}, "" },
+INSTANTIATE_TEST_SUITE_P(Lists, DeviceListRoundTrip,
+    testing::Values(DeviceListCase { "empty", {}, "" },
         DeviceListCase { "one", { device("Room A", "192.168.1.20", 9000, "", "SN-1") },
-                         "[Device0]\nIp=192.168.1.20\nName=Room A\nPort=9000\nProtol=_zkcast._tcp\nRemark=\nSn=SN-1\n" },
-        DeviceListCase {
-            "three",
+            "[Device0]\nIp=192.168.1.20\nName=Room A\nPort=9000\nProtol=_zkcast._tcp\nRemark=\nSn=SN-1\n" },
+        DeviceListCase { "three",
             { device("会议室", "192.168.1.20", 9000, "a=b", "SN-1", "remove"),
-              device("Salle Été", "192.168.1.21", 9001, "x; y", "SN-2"),
-              device("Lab \xF0\x9F\x93\xBA", "10.0.0.7", 0, "say \"hi\"", "") },
+                device("Salle Été", "192.168.1.21", 9001, "x; y", "SN-2"),
+                device("Lab \xF0\x9F\x93\xBA", "10.0.0.7", 0, "say \"hi\"", "") },
             "[Device0]\nIp=192.168.1.20\nName=会议室\nPort=9000\nProtol=_zkcast._tcp\nRemark=\"a=b\"\nSn=SN-1\n\n"
             "[Device1]\nIp=192.168.1.21\nName=Salle Été\nPort=9001\nProtol=_zkcast._tcp\nRemark=\"x; y\"\nSn=SN-2\n\n"
-            "[Device2]\nIp=10.0.0.7\nName=Lab \xF0\x9F\x93\xBA\nPort=0\nProtol=_zkcast._tcp\nRemark=say \\\"hi\\\"\nSn=\n" }),
+            "[Device2]\nIp=10.0.0.7\nName=Lab \xF0\x9F\x93\xBA\nPort=0\nProtol=_zkcast._tcp\nRemark=say "
+            "\\\"hi\\\"\nSn=\n" }),
     [](const testing::TestParamInfo<DeviceListCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsStoreTest, SavingAShorterListDropsTheRest)
 {
     config->addDevice({ device("A", "192.168.1.2", 1, "", "1"), device("B", "192.168.1.3", 2, "", "2"),
-                        device("C", "192.168.1.4", 3, "", "3") });
+        device("C", "192.168.1.4", 3, "", "3") });
     config->addDevice({ device("C", "192.168.1.4", 3, "", "3") });
 
     const QList<SearchedDevice> loaded = config->loadDevices();
@@ -119,14 +120,17 @@ TEST_F(SettingsStoreTest, SavingAShorterListDropsTheRest)
     EXPECT_FALSE(readRaw(config->devicesInfoPath()).contains("[Device1]"));
 }
 
-struct HandWrittenCase {
+struct HandWrittenCase
+{
     const char* label;
     const char* file;
     std::vector<std::string> names;
     std::vector<int> ports;
 };
 
-class HandWrittenDevices : public SettingsStoreTest, public testing::WithParamInterface<HandWrittenCase> {};
+class HandWrittenDevices : public SettingsStoreTest, public testing::WithParamInterface<HandWrittenCase>
+{
+};
 
 TEST_P(HandWrittenDevices, LoadStopsAtTheFirstGroupWithoutIp)
 {
@@ -144,28 +148,29 @@ TEST_P(HandWrittenDevices, LoadStopsAtTheFirstGroupWithoutIp)
     EXPECT_EQ(ports, GetParam().ports);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, HandWrittenDevices,
-    testing::Values(
-        HandWrittenCase { "gap_after_two",
-                          "[Device0]\nIp=1.1.1.1\nName=a\nPort=1\n[Device1]\nIp=1.1.1.2\nName=b\nPort=2\n"
-                          "[Device3]\nIp=1.1.1.4\nName=d\nPort=4\n",
-                          { "a", "b" }, { 1, 2 } },
+INSTANTIATE_TEST_SUITE_P(Files, HandWrittenDevices,
+    testing::Values(HandWrittenCase { "gap_after_two",
+                        "[Device0]\nIp=1.1.1.1\nName=a\nPort=1\n[Device1]\nIp=1.1.1.2\nName=b\nPort=2\n"
+                        "[Device3]\nIp=1.1.1.4\nName=d\nPort=4\n",
+                        { "a", "b" }, { 1, 2 } },
         HandWrittenCase { "group_without_ip", "[Device0]\nName=a\nPort=1\n[Device1]\nIp=1.1.1.2\nName=b\n", {}, {} },
         HandWrittenCase { "port_not_a_number", "[Device0]\nIp=1.1.1.1\nName=a\nPort=abc\n", { "a" }, { 0 } },
         HandWrittenCase { "only_ip", "[Device0]\nIp=1.1.1.1\n", { "" }, { 0 } },
         HandWrittenCase { "utf8_name", "[Device0]\nIp=1.1.1.1\nName=\xE4\xBC\x9A \xF0\x9F\x93\xBA\nPort=5\n",
-                          { "\xE4\xBC\x9A \xF0\x9F\x93\xBA" }, { 5 } },
+            { "\xE4\xBC\x9A \xF0\x9F\x93\xBA" }, { 5 } },
         HandWrittenCase { "not_an_ini", "\x01\x02 garbage without groups", {}, {} }),
     [](const testing::TestParamInfo<HandWrittenCase>& info) { return std::string(info.param.label); });
 
-struct NameCutCase {
+struct NameCutCase
+{
     const char* label;
     QString given;
     QString kept;
 };
 
-class DeviceNameCut : public SettingsStoreTest, public testing::WithParamInterface<NameCutCase> {};
+class DeviceNameCut : public SettingsStoreTest, public testing::WithParamInterface<NameCutCase>
+{
+};
 
 TEST_P(DeviceNameCut, StoredKeptAndReturnedCut)
 {
@@ -179,13 +184,11 @@ TEST_P(DeviceNameCut, StoredKeptAndReturnedCut)
 const QString kSmile = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
 
 INSTANTIATE_TEST_SUITE_P(Names, DeviceNameCut,
-                         testing::Values(NameCutCase { "twenty", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP" },
-                                         NameCutCase { "pair_across_the_cut", QString(15, 'a') + kSmile,
-                                                       QString(15, 'a') },
-                                         NameCutCase { "pair_inside", QString(14, 'a') + kSmile + "zz",
-                                                       QString(14, 'a') + kSmile },
-                                         NameCutCase { "short", QString::fromUtf8("Büro"), QString::fromUtf8("Büro") }),
-                         [](const testing::TestParamInfo<NameCutCase>& info) { return std::string(info.param.label); });
+    testing::Values(NameCutCase { "twenty", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP" },
+        NameCutCase { "pair_across_the_cut", QString(15, 'a') + kSmile, QString(15, 'a') },
+        NameCutCase { "pair_inside", QString(14, 'a') + kSmile + "zz", QString(14, 'a') + kSmile },
+        NameCutCase { "short", QString::fromUtf8("Büro"), QString::fromUtf8("Büro") }),
+    [](const testing::TestParamInfo<NameCutCase>& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsStoreTest, FirstRunAnnouncesTheHostName)
 {
@@ -199,7 +202,7 @@ TEST_F(SettingsStoreTest, FirstRunAnnouncesTheHostName)
 
     config->WriteSettingInfo();
     EXPECT_EQ(readRaw(config->settingInfoPath()),
-              QString("[General]\nDeviceName=%1\nInvitation=false\nLanguage=0\n").arg(expected));
+        QString("[General]\nDeviceName=%1\nInvitation=false\nLanguage=0\n").arg(expected));
 }
 
 TEST_F(SettingsStoreTest, ValuesWrittenAsTheFileExpects)

@@ -1,11 +1,4 @@
 // System facts, display geometry over made-up monitor sets, the query-string parser, fonts and elision.
-#include <gtest/gtest.h>
-
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontInfo>
-#include <QLabel>
-
 #include "services/FontManager.h"
 #include "services/Utils.h"
 #include "services/ZkSystemUtils.h"
@@ -14,16 +7,25 @@
 #include "support/FakeNetworkInfo.h"
 #include "support/QtPrinters.h"
 
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <gtest/gtest.h>
+
 namespace {
 
 using Type = QNetworkInterface::InterfaceType;
 
-struct QueryCase {
+struct QueryCase
+{
     const char* text;
     std::map<std::string, std::string> pairs;
 };
 
-class ExtraInfo : public testing::TestWithParam<QueryCase> {};
+class ExtraInfo : public testing::TestWithParam<QueryCase>
+{
+};
 
 TEST_P(ExtraInfo, Pairs)
 {
@@ -31,20 +33,20 @@ TEST_P(ExtraInfo, Pairs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ExtraInfo,
-                         testing::Values(QueryCase { "a=1&b=2", { { "a", "1" }, { "b", "2" } } },
-                                         QueryCase { "x?a=1&a=3", { { "a", "3" } } },
-                                         QueryCase { "a=b=c", { { "a", "b=c" } } },
-                                         QueryCase { "a&b=2", { { "b", "2" } } }, QueryCase { "", {} },
-                                         QueryCase { "p?q?a=1", { { "q?a", "1" } } },
-                                         QueryCase { "&&=v&k=", { { "", "v" }, { "k", "" } } }));
+    testing::Values(QueryCase { "a=1&b=2", { { "a", "1" }, { "b", "2" } } },
+        QueryCase { "x?a=1&a=3", { { "a", "3" } } }, QueryCase { "a=b=c", { { "a", "b=c" } } },
+        QueryCase { "a&b=2", { { "b", "2" } } }, QueryCase { "", {} }, QueryCase { "p?q?a=1", { { "q?a", "1" } } },
+        QueryCase { "&&=v&k=", { { "", "v" }, { "k", "" } } }));
 
-struct ScreenCase {
+struct ScreenCase
+{
     const char* label;
     QList<DisplayMonitor> monitors;
     std::array<int, 5> expected; // main w, main h, last w, last h, combined w
 };
 
-class PrimaryScreen : public testing::TestWithParam<ScreenCase> {
+class PrimaryScreen : public testing::TestWithParam<ScreenCase>
+{
 protected:
     void TearDown() override { FakeDisplayLayout::uninstall(); }
 };
@@ -71,37 +73,37 @@ QList<DisplayMonitor> seventeenMonitors()
     return monitors;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sets, PrimaryScreen,
+INSTANTIATE_TEST_SUITE_P(Sets, PrimaryScreen,
     testing::Values(ScreenCase { "one", { at(0, 0, 1920, 1080, true) }, { 1920, 1080, 1920, 1080, 1920 } },
-                    ScreenCase { "second_to_the_right", { at(0, 0, 1440, 900), at(1440, 0, 1920, 1080) },
-                                 { 1440, 900, 1920, 1080, 1440 } },
-                    ScreenCase { "main_listed_last", { at(-1920, 0, 1920, 1080), at(0, 0, 2560, 1440) },
-                                 { 2560, 1440, 2560, 1440, 1920 } },
-                    ScreenCase { "none_at_origin_primary_wins",
-                                 { at(0, 200, 1280, 1024), at(1280, 0, 3840, 2160, true) },
-                                 { 3840, 2160, 3840, 2160, 1280 } },
-                    ScreenCase { "none_at_origin_no_primary_first_wins",
-                                 { at(100, 0, 1280, 1024), at(1380, 0, 1920, 1080) },
-                                 { 1280, 1024, 1920, 1080, 1280 } },
-                    ScreenCase { "no_display", {}, { 0, 0, 0, 0, 0 } },
-                    ScreenCase { "at_most_sixteen", seventeenMonitors(), { 100, 50, 100, 65, 1500 } }),
+        ScreenCase {
+            "second_to_the_right", { at(0, 0, 1440, 900), at(1440, 0, 1920, 1080) }, { 1440, 900, 1920, 1080, 1440 } },
+        ScreenCase {
+            "main_listed_last", { at(-1920, 0, 1920, 1080), at(0, 0, 2560, 1440) }, { 2560, 1440, 2560, 1440, 1920 } },
+        ScreenCase { "none_at_origin_primary_wins", { at(0, 200, 1280, 1024), at(1280, 0, 3840, 2160, true) },
+            { 3840, 2160, 3840, 2160, 1280 } },
+        ScreenCase { "none_at_origin_no_primary_first_wins", { at(100, 0, 1280, 1024), at(1380, 0, 1920, 1080) },
+            { 1280, 1024, 1920, 1080, 1280 } },
+        ScreenCase { "no_display", {}, { 0, 0, 0, 0, 0 } },
+        ScreenCase { "at_most_sixteen", seventeenMonitors(), { 100, 50, 100, 65, 1500 } }),
     [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.label); });
 
 NetworkInterfaceRecord adapter(const QString& name, Type type, const QString& mac, const QString& readable = QString(),
-                               QNetworkInterface::InterfaceFlags flags = FakeNetworkInfo::kUpRunning)
+    QNetworkInterface::InterfaceFlags flags = FakeNetworkInfo::kUpRunning)
 {
     return FakeNetworkInfo::interface(name, type, {}, readable, flags, mac);
 }
 
-struct VirtualCase {
+struct VirtualCase
+{
     const char* name;
     const char* readable;
     const char* mac;
     bool isVirtual;
 };
 
-class VirtualAdapter : public testing::TestWithParam<VirtualCase> {};
+class VirtualAdapter : public testing::TestWithParam<VirtualCase>
+{
+};
 
 TEST_P(VirtualAdapter, ByNameReadableNameOrVendor)
 {
@@ -110,20 +112,18 @@ TEST_P(VirtualAdapter, ByNameReadableNameOrVendor)
         << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Adapters, VirtualAdapter,
+INSTANTIATE_TEST_SUITE_P(Adapters, VirtualAdapter,
     testing::Values(VirtualCase { "bridge0", "", "AA:BB:CC:00:11:22", false },
-                    VirtualCase { "docker0", "", "AA:BB:CC:00:11:22", true },
-                    VirtualCase { "br-5f2a", "", "AA:BB:CC:00:11:22", true },
-                    VirtualCase { "VETH9", "", "AA:BB:CC:00:11:22", true },
-                    VirtualCase { "utun3", "", "AA:BB:CC:00:11:22", false },
-                    VirtualCase { "tap0", "", "AA:BB:CC:00:11:22", true },
-                    VirtualCase { "en7", "Hyper-V Virtual Ethernet", "AA:BB:CC:00:11:22", true },
-                    VirtualCase { "eth0", "", "00:0C:29:12:34:56", true },
-                    VirtualCase { "eth0", "", "00:0c:29:12:34:56", false },
-                    VirtualCase { "eth0", "Intel Ethernet", "3C:52:82:00:11:22", false }));
+        VirtualCase { "docker0", "", "AA:BB:CC:00:11:22", true },
+        VirtualCase { "br-5f2a", "", "AA:BB:CC:00:11:22", true },
+        VirtualCase { "VETH9", "", "AA:BB:CC:00:11:22", true }, VirtualCase { "utun3", "", "AA:BB:CC:00:11:22", false },
+        VirtualCase { "tap0", "", "AA:BB:CC:00:11:22", true },
+        VirtualCase { "en7", "Hyper-V Virtual Ethernet", "AA:BB:CC:00:11:22", true },
+        VirtualCase { "eth0", "", "00:0C:29:12:34:56", true }, VirtualCase { "eth0", "", "00:0c:29:12:34:56", false },
+        VirtualCase { "eth0", "Intel Ethernet", "3C:52:82:00:11:22", false }));
 
-class MacAddress : public testing::Test {
+class MacAddress : public testing::Test
+{
 protected:
     void SetUp() override { fake = FakeNetworkInfo::install(); }
     void TearDown() override { FakeNetworkInfo::uninstall(); }
@@ -132,17 +132,17 @@ protected:
 
 TEST_F(MacAddress, RealWiredBeforeWirelessWhateverTheOrder)
 {
-    fake->setInterfaces({ adapter("wlan0", Type::Wifi, "11:11:11:11:11:11"),
-                          adapter("docker0", Type::Ethernet, "22:22:22:22:22:22"),
-                          adapter("lo", Type::Ethernet, "", "", FakeNetworkInfo::kUpRunning | QNetworkInterface::IsLoopBack),
-                          adapter("eth0", Type::Ethernet, "33:33:33:33:33:33", "", QNetworkInterface::InterfaceFlags()) });
+    fake->setInterfaces(
+        { adapter("wlan0", Type::Wifi, "11:11:11:11:11:11"), adapter("docker0", Type::Ethernet, "22:22:22:22:22:22"),
+            adapter("lo", Type::Ethernet, "", "", FakeNetworkInfo::kUpRunning | QNetworkInterface::IsLoopBack),
+            adapter("eth0", Type::Ethernet, "33:33:33:33:33:33", "", QNetworkInterface::InterfaceFlags()) });
     EXPECT_EQ(ZkSystemUtils::getMacAddress(), "33:33:33:33:33:33");
 }
 
 TEST_F(MacAddress, WirelessWhenNoRealWiredAndUnknownWithNeither)
 {
-    fake->setInterfaces({ adapter("vmnet1", Type::Ethernet, "22:22:22:22:22:22"),
-                          adapter("wlan0", Type::Wifi, "11:11:11:11:11:11") });
+    fake->setInterfaces(
+        { adapter("vmnet1", Type::Ethernet, "22:22:22:22:22:22"), adapter("wlan0", Type::Wifi, "11:11:11:11:11:11") });
     EXPECT_EQ(ZkSystemUtils::getMacAddress(), "11:11:11:11:11:11");
 
     fake->setInterfaces({ adapter("vmnet1", Type::Ethernet, "22:22:22:22:22:22") });
@@ -166,8 +166,8 @@ TEST(SystemFacts, WideTextToUtf8)
 TEST(Fonts, BundledRobotoAtPixelSizeAndWeight)
 {
     FontManager::initFontResources();
-    static const char* const kFaces[] = { "Regular", "Light", "Medium", "Black", "BlackItalic", "Thin",
-                                          "Italic", "Bold", "BoldItalic", "LightItalic", "MediumItalic", "ThinItalic" };
+    static const char* const kFaces[] = { "Regular", "Light", "Medium", "Black", "BlackItalic", "Thin", "Italic",
+        "Bold", "BoldItalic", "LightItalic", "MediumItalic", "ThinItalic" };
     for (const char* face : kFaces) {
         const QString path = QString(":/font/Roboto/Roboto-%1.ttf").arg(face);
         ASSERT_TRUE(QFile::exists(path)) << path.toStdString();

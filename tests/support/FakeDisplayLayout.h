@@ -1,11 +1,12 @@
 #pragma once
 
 // A made-up set of monitors, installed in place of the X server's.
-#include <memory>
-
 #include "platform/display/IDisplayLayout.h"
 
-class FakeDisplayLayout : public IDisplayLayout {
+#include <memory>
+
+class FakeDisplayLayout : public IDisplayLayout
+{
 public:
     static std::shared_ptr<FakeDisplayLayout> install(const QList<DisplayMonitor>& monitors);
     static void uninstall();

@@ -18,9 +18,8 @@ void FakeNetworkInfo::uninstall()
 }
 
 NetworkInterfaceRecord FakeNetworkInfo::interface(const QString& name, QNetworkInterface::InterfaceType type,
-                                                  const QStringList& addresses, const QString& readableName,
-                                                  QNetworkInterface::InterfaceFlags flags,
-                                                  const QString& hardwareAddress)
+    const QStringList& addresses, const QString& readableName, QNetworkInterface::InterfaceFlags flags,
+    const QString& hardwareAddress)
 {
     NetworkInterfaceRecord record;
     record.name = name;

@@ -1,14 +1,14 @@
 #pragma once
 
 // A made-up interface table and Wi-Fi names, installed in place of the system's.
+#include "platform/network/INetworkInfo.h"
+
+#include <QMap>
 #include <atomic>
 #include <mutex>
 
-#include <QMap>
-
-#include "platform/network/INetworkInfo.h"
-
-class FakeNetworkInfo : public INetworkInfo {
+class FakeNetworkInfo : public INetworkInfo
+{
 public:
     static const QNetworkInterface::InterfaceFlags kUpRunning;
 
@@ -17,9 +17,8 @@ public:
     static void uninstall();
 
     static NetworkInterfaceRecord interface(const QString& name, QNetworkInterface::InterfaceType type,
-                                            const QStringList& addresses, const QString& readableName = QString(),
-                                            QNetworkInterface::InterfaceFlags flags = kUpRunning,
-                                            const QString& hardwareAddress = QString());
+        const QStringList& addresses, const QString& readableName = QString(),
+        QNetworkInterface::InterfaceFlags flags = kUpRunning, const QString& hardwareAddress = QString());
 
     void setInterfaces(const QList<NetworkInterfaceRecord>& interfaces);
     void setWifiName(const QString& interfaceName, const QString& wifiName);

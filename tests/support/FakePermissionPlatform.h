@@ -1,23 +1,26 @@
 #pragma once
 
 // Consent answers chosen by the test; records every probe and service announcement.
+#include "platform/permission/IPermissionPlatform.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-#include "platform/permission/IPermissionPlatform.h"
-
-class FakePermissionPlatform : public IPermissionPlatform {
+class FakePermissionPlatform : public IPermissionPlatform
+{
 public:
-    struct Service {
+    struct Service
+    {
         QString name;
         QString type;
         quint16 port = 0;
         int handle = 0;
         bool withdrawn = false;
     };
-    struct Probe {
+    struct Probe
+    {
         QString host;
         QString port;
         ProbeStateHandler handler;

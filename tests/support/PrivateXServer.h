@@ -4,7 +4,8 @@
 #include <QProcess>
 #include <QString>
 
-class PrivateXServer {
+class PrivateXServer
+{
 public:
     PrivateXServer(int width, int height);
     ~PrivateXServer();

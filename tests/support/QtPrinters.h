@@ -1,11 +1,10 @@
 #pragma once
 
 // Readable GoogleTest output for Qt's string types.
-#include <ostream>
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* out)
 {

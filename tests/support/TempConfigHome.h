@@ -6,7 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-class TempConfigHome {
+class TempConfigHome
+{
 public:
     TempConfigHome();
     ~TempConfigHome();

@@ -3,7 +3,8 @@
 #include <QString>
 
 // One active display in physical pixels, placed in the desktop's global coordinates.
-struct DisplayMonitor {
+struct DisplayMonitor
+{
     QString name;
     int x = 0;
     int y = 0;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QList>
-
 #include "platform/display/DisplayMonitor.h"
+
+#include <QList>
 
 // The active displays. Implementations must work before any Qt application object exists, because the
 // scale factor is chosen from them.
-class IDisplayLayout {
+class IDisplayLayout
+{
 public:
     static constexpr int kMaxDisplays = 16;
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/network/NetworkInterfaceRecord.h"
+
 #include <QList>
 #include <QString>
 
-#include "platform/network/NetworkInterfaceRecord.h"
-
 // What the system tells about its network interfaces.
-class INetworkInfo {
+class INetworkInfo
+{
 public:
     virtual ~INetworkInfo() = default;
 

@@ -6,7 +6,8 @@
 #include <QNetworkInterface>
 #include <QString>
 
-struct NetworkInterfaceRecord {
+struct NetworkInterfaceRecord
+{
     QString name;
     QString humanReadableName;
     QNetworkInterface::InterfaceType type = QNetworkInterface::Unknown;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 
-#include <QString>
-
 // The system's consent checks for capture and for the local network.
-class IPermissionPlatform {
+class IPermissionPlatform
+{
 public:
     // Authorisation states of camera and microphone.
     enum AuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };

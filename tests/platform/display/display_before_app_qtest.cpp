@@ -1,10 +1,11 @@
 // The main display's size is read before any Qt application object exists, as the scale factor needs.
+#include "services/Utils.h"
+
 #include <QCoreApplication>
 #include <QtTest>
 
-#include "services/Utils.h"
-
-class DisplayBeforeApp : public QObject {
+class DisplayBeforeApp : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -1,14 +1,15 @@
 // Display geometry from a real X server, in physical pixels.
-#include <gtest/gtest.h>
-
 #include "platform/display/linux/X11DisplayLayout.h"
 #include "support/PrivateXServer.h"
 #include "support/QtPrinters.h"
 
+#include <gtest/gtest.h>
+
 namespace {
 
 // Points DISPLAY elsewhere for one test.
-class DisplayVariable {
+class DisplayVariable
+{
 public:
     explicit DisplayVariable(const QString& display)
         : m_previous(qgetenv("DISPLAY"))
@@ -21,12 +22,15 @@ private:
     QByteArray m_previous;
 };
 
-struct ServerCase {
+struct ServerCase
+{
     int width;
     int height;
 };
 
-class X11Layout : public testing::TestWithParam<ServerCase> {};
+class X11Layout : public testing::TestWithParam<ServerCase>
+{
+};
 
 TEST_P(X11Layout, OneMonitorOfTheServersSizeAtTheOrigin)
 {

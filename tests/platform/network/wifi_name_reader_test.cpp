@@ -1,6 +1,8 @@
 // The wireless network name from the Linux tools: their output, the fall-back order and the shared time
 // limit, with stand-in tools on PATH.
-#include <gtest/gtest.h>
+#include "platform/network/linux/LinuxNetworkInfo.h"
+#include "platform/network/linux/WifiNameReader.h"
+#include "support/QtPrinters.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,45 +11,45 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include "platform/network/linux/LinuxNetworkInfo.h"
-#include "platform/network/linux/WifiNameReader.h"
-#include "support/QtPrinters.h"
+#include <gtest/gtest.h>
 
 namespace {
 
-struct ParseCase {
+struct ParseCase
+{
     const char* label;
     QString (*parse)(const QByteArray&);
     QByteArray output;
     QString name;
 };
 
-class ToolOutput : public testing::TestWithParam<ParseCase> {};
+class ToolOutput : public testing::TestWithParam<ParseCase>
+{
+};
 
 TEST_P(ToolOutput, NameComesBackWhole)
 {
     EXPECT_EQ(GetParam().parse(GetParam().output), GetParam().name);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, ToolOutput,
+INSTANTIATE_TEST_SUITE_P(Outputs, ToolOutput,
     testing::Values(ParseCase { "iwgetid_plain", &WifiNameReader::parseIwgetid, "Office\n", "Office" },
-                    ParseCase { "iwgetid_colon", &WifiNameReader::parseIwgetid, "Cafe: 2nd floor\n", "Cafe: 2nd floor" },
-                    ParseCase { "iwgetid_nothing", &WifiNameReader::parseIwgetid, "", "" },
-                    ParseCase { "nmcli_active_line", &WifiNameReader::parseNmcli,
-                                "no:Neighbour\nyes:Cafe\\: 2nd floor\nno:Other\n", "Cafe: 2nd floor" },
-                    ParseCase { "nmcli_backslash", &WifiNameReader::parseNmcli, "yes:back\\\\slash\n", "back\\slash" },
-                    ParseCase { "nmcli_none_active", &WifiNameReader::parseNmcli, "no:Neighbour\n", "" },
-                    ParseCase { "iw_link", &WifiNameReader::parseIw,
-                                "Connected to 00:11:22:33:44:55 (on wlan0)\n\tSSID: a:b:c\n\tfreq: 2412\n", "a:b:c" },
-                    ParseCase { "iw_escaped_utf8", &WifiNameReader::parseIw,
-                                "\tSSID: \\xe4\\xbc\\x9a room\\x5c1\n", QString::fromUtf8("\xE4\xBC\x9A room\\1") },
-                    ParseCase { "iw_not_connected", &WifiNameReader::parseIw, "Not connected.\n", "" }),
+        ParseCase { "iwgetid_colon", &WifiNameReader::parseIwgetid, "Cafe: 2nd floor\n", "Cafe: 2nd floor" },
+        ParseCase { "iwgetid_nothing", &WifiNameReader::parseIwgetid, "", "" },
+        ParseCase { "nmcli_active_line", &WifiNameReader::parseNmcli, "no:Neighbour\nyes:Cafe\\: 2nd floor\nno:Other\n",
+            "Cafe: 2nd floor" },
+        ParseCase { "nmcli_backslash", &WifiNameReader::parseNmcli, "yes:back\\\\slash\n", "back\\slash" },
+        ParseCase { "nmcli_none_active", &WifiNameReader::parseNmcli, "no:Neighbour\n", "" },
+        ParseCase { "iw_link", &WifiNameReader::parseIw,
+            "Connected to 00:11:22:33:44:55 (on wlan0)\n\tSSID: a:b:c\n\tfreq: 2412\n", "a:b:c" },
+        ParseCase { "iw_escaped_utf8", &WifiNameReader::parseIw, "\tSSID: \\xe4\\xbc\\x9a room\\x5c1\n",
+            QString::fromUtf8("\xE4\xBC\x9A room\\1") },
+        ParseCase { "iw_not_connected", &WifiNameReader::parseIw, "Not connected.\n", "" }),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.label); });
 
 // A folder of stand-in tools that becomes the whole PATH for the test.
-class StandInTools : public testing::Test {
+class StandInTools : public testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -135,13 +137,16 @@ TEST_F(StandInTools, AStopRequestEndsTheWaitEarly)
     delete thread;
 }
 
-struct SysfsCase {
+struct SysfsCase
+{
     const char* name; // %ROOT% stands for the fake sysfs folder's own name
     QNetworkInterface::InterfaceType qtType;
     QNetworkInterface::InterfaceType type;
 };
 
-class WirelessBySysfs : public testing::TestWithParam<SysfsCase> {};
+class WirelessBySysfs : public testing::TestWithParam<SysfsCase>
+{
+};
 
 TEST_P(WirelessBySysfs, TypeRefined)
 {
@@ -159,12 +164,9 @@ TEST_P(WirelessBySysfs, TypeRefined)
 
 using T = QNetworkInterface;
 INSTANTIATE_TEST_SUITE_P(Devices, WirelessBySysfs,
-                         testing::Values(SysfsCase { "wlan0", T::Ethernet, T::Wifi },
-                                         SysfsCase { "wlp2s0", T::Unknown, T::Wifi },
-                                         SysfsCase { "eth0", T::Ethernet, T::Ethernet },
-                                         SysfsCase { "wlan0", T::Loopback, T::Loopback },
-                                         SysfsCase { "", T::Ethernet, T::Ethernet },
-                                         SysfsCase { "../%ROOT%/wlan0", T::Ethernet, T::Ethernet }));
+    testing::Values(SysfsCase { "wlan0", T::Ethernet, T::Wifi }, SysfsCase { "wlp2s0", T::Unknown, T::Wifi },
+        SysfsCase { "eth0", T::Ethernet, T::Ethernet }, SysfsCase { "wlan0", T::Loopback, T::Loopback },
+        SysfsCase { "", T::Ethernet, T::Ethernet }, SysfsCase { "../%ROOT%/wlan0", T::Ethernet, T::Ethernet }));
 
 TEST(LinuxNetworkInfoTest, SystemInterfacesIncludeLoopback)
 {

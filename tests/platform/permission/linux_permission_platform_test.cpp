@@ -1,17 +1,17 @@
 // The X consent answers and the environment variables that force the refused ones.
-#include <gtest/gtest.h>
+#include "platform/permission/linux/LinuxPermissionPlatform.h"
 
+#include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
-
-#include "platform/permission/linux/LinuxPermissionPlatform.h"
 
 namespace {
 
 using Platform = LinuxPermissionPlatform;
 
 // Sets (or, with nullptr, clears) environment variables for one test.
-class Environment {
+class Environment
+{
 public:
     void set(const char* name, const char* value)
     {
@@ -37,14 +37,17 @@ private:
     std::vector<std::tuple<const char*, QByteArray, bool>> m_saved;
 };
 
-struct ScreenCase {
+struct ScreenCase
+{
     const char* label;
     const char* forced;
     const char* display; // nullptr: the test server's
     bool allowed;
 };
 
-class ScreenCapture : public testing::TestWithParam<ScreenCase> {};
+class ScreenCapture : public testing::TestWithParam<ScreenCase>
+{
+};
 
 TEST_P(ScreenCapture, AllowedWhenTheDisplayOpens)
 {
@@ -62,19 +65,21 @@ TEST_P(ScreenCapture, AllowedWhenTheDisplayOpens)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenCapture,
-                         testing::Values(ScreenCase { "test_server", nullptr, nullptr, true },
-                                         ScreenCase { "no_server", nullptr, ":65000", false },
-                                         ScreenCase { "forced_denied", "denied", nullptr, false },
-                                         ScreenCase { "forced_granted", "granted", ":65000", true },
-                                         ScreenCase { "unknown_value_ignored", "maybe", ":65000", false }),
-                         [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.label); });
+    testing::Values(ScreenCase { "test_server", nullptr, nullptr, true },
+        ScreenCase { "no_server", nullptr, ":65000", false }, ScreenCase { "forced_denied", "denied", nullptr, false },
+        ScreenCase { "forced_granted", "granted", ":65000", true },
+        ScreenCase { "unknown_value_ignored", "maybe", ":65000", false }),
+    [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.label); });
 
-struct StatusCase {
+struct StatusCase
+{
     const char* value;
     int status;
 };
 
-class Authorization : public testing::TestWithParam<StatusCase> {};
+class Authorization : public testing::TestWithParam<StatusCase>
+{
+};
 
 TEST_P(Authorization, MicrophoneAndCameraStatus)
 {
@@ -87,9 +92,8 @@ TEST_P(Authorization, MicrophoneAndCameraStatus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Authorization,
-                         testing::Values(StatusCase { nullptr, 3 }, StatusCase { "0", 0 }, StatusCase { "1", 1 },
-                                         StatusCase { "2", 2 }, StatusCase { "3", 3 }, StatusCase { "7", 3 },
-                                         StatusCase { "denied", 3 }));
+    testing::Values(StatusCase { nullptr, 3 }, StatusCase { "0", 0 }, StatusCase { "1", 1 }, StatusCase { "2", 2 },
+        StatusCase { "3", 3 }, StatusCase { "7", 3 }, StatusCase { "denied", 3 }));
 
 TEST(MicrophoneRequest, GrantedUnlessForcedOtherwise)
 {

@@ -1,9 +1,9 @@
 #include "platform/network/linux/LinuxNetworkInfo.h"
 
+#include "platform/network/linux/WifiNameReader.h"
+
 #include <QDir>
 #include <QFileInfo>
-
-#include "platform/network/linux/WifiNameReader.h"
 
 QList<NetworkInterfaceRecord> LinuxNetworkInfo::allInterfaces() const
 {
@@ -21,9 +21,8 @@ QString LinuxNetworkInfo::wifiName(const QString& interfaceName, int timeLimitMs
     return WifiNameReader::read(interfaceName, timeLimitMs);
 }
 
-QNetworkInterface::InterfaceType LinuxNetworkInfo::refinedType(const QString& interfaceName,
-                                                               QNetworkInterface::InterfaceType qtType,
-                                                               const QString& sysNetRoot)
+QNetworkInterface::InterfaceType LinuxNetworkInfo::refinedType(
+    const QString& interfaceName, QNetworkInterface::InterfaceType qtType, const QString& sysNetRoot)
 {
     if (qtType != QNetworkInterface::Ethernet && qtType != QNetworkInterface::Unknown) {
         return qtType;
@@ -33,6 +32,7 @@ QNetworkInterface::InterfaceType LinuxNetworkInfo::refinedType(const QString& in
         return qtType;
     }
     const QDir device(QDir(sysNetRoot).filePath(interfaceName));
-    const bool wireless = QFileInfo::exists(device.filePath("wireless")) || QFileInfo::exists(device.filePath("phy80211"));
+    const bool wireless
+        = QFileInfo::exists(device.filePath("wireless")) || QFileInfo::exists(device.filePath("phy80211"));
     return wireless ? QNetworkInterface::Wifi : qtType;
 }

@@ -56,9 +56,8 @@ QString WifiNameReader::read(const QString& interfaceName, int timeLimitMs)
     QString name = parseIwgetid(run("iwgetid", { interfaceName, "-r" }, deadline));
     if (name.isEmpty()) {
         name = parseNmcli(run("nmcli",
-                              { "-t", "-f", "ACTIVE,SSID", "device", "wifi", "list", "--rescan", "no", "ifname",
-                                interfaceName },
-                              deadline));
+            { "-t", "-f", "ACTIVE,SSID", "device", "wifi", "list", "--rescan", "no", "ifname", interfaceName },
+            deadline));
     }
     if (name.isEmpty()) {
         name = parseIw(run("iw", { "dev", interfaceName, "link" }, deadline));

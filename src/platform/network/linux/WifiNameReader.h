@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-class WifiNameReader {
+class WifiNameReader
+{
 public:
     static constexpr int kTimeLimitMs = 2000;
 

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QtGlobal>
-
 #include <X11/Xlib.h>
 
 namespace {
@@ -67,7 +66,7 @@ int LinuxPermissionPlatform::startLocalNetworkProbe(const QString& host, const Q
     return m_nextId++;
 }
 
-void LinuxPermissionPlatform::cancelLocalNetworkProbe(int) {}
+void LinuxPermissionPlatform::cancelLocalNetworkProbe(int) { }
 
 int LinuxPermissionPlatform::registerService(const QString& name, const QString& type, quint16 port, int* handle)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
-
 #include "platform/permission/IPermissionPlatform.h"
+
+#include <atomic>
 
 // X has no consent prompts: screen capture is possible exactly when the X display can be opened, and
 // camera and microphone need nobody's leave. Environment variables force the other answers for tests:
@@ -10,7 +10,8 @@
 //   OSTREVA_MICROPHONE_STATUS   0 to 3, the microphone's authorisation status
 //   OSTREVA_MICROPHONE_ANSWER   "granted" or "denied", the answer to a microphone request
 //   OSTREVA_CAMERA_STATUS       0 to 3, the camera's authorisation status
-class LinuxPermissionPlatform : public IPermissionPlatform {
+class LinuxPermissionPlatform : public IPermissionPlatform
+{
 public:
     static constexpr const char* kScreenCaptureVariable = "OSTREVA_SCREEN_CAPTURE";
     static constexpr const char* kMicrophoneStatusVariable = "OSTREVA_MICROPHONE_STATUS";
