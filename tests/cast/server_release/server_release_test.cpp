@@ -2,18 +2,12 @@
 #include <atomic>
 
 #include <gtest/gtest.h>
+#include <sanitizer/lsan_interface.h>
 
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/mirror/IMirroResponseListener.h"
 #include "cast/mirror/MirroControlManager.h"
 #include "support/TestHub.h"
-
-// After release the registered processors and their managers keep each other alive until the process ends,
-// as they must for messages to go on flowing; that is by design, not a leak to report.
-extern "C" const char* __lsan_default_options()
-{
-    return "detect_leaks=0";
-}
 
 namespace {
 
@@ -27,7 +21,11 @@ public:
 
 TEST(ServerRelease, GettersEmptyButRegisteredProcessorsKeepTheirManagers)
 {
+    // After release the registered processors and their managers keep each other alive until the process
+    // ends, as they must for messages to go on flowing: by design, not a leak to report.
+    __lsan_disable();
     TestHub::server();
+    __lsan_enable();
     auto* server = DiZazaDuviri::getInstance();
     auto listener = std::make_shared<ResponseCounter>();
     server->getMirroControlManager()->addResponseListener(listener);
