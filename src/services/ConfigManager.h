@@ -2,8 +2,8 @@
 
 // What the application remembers between runs: the saved receivers ("DevicesInfo.ini") and the user
 // settings ("SettingInfo.ini"), both in the user's configuration folder. Main thread only.
+#include "cast/search/SearchedDevice.h"
 #include "services/LanguageType.h"
-#include "services/SearchedDevice.h"
 #include "services/SettingKey.h"
 
 #include <QList>
