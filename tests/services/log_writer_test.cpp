@@ -2,6 +2,7 @@
 // appending, a fatal message and the tear-down.
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
+#include "support/CaseLabel.h"
 #include "support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordFormat,
         RecordCase { "critical_is_error", QtCriticalMsg, "bad", "h", 3, "c", "[Error][bad][h][3][c]\n" },
         RecordCase { "no_context", QtDebugMsg, QString::fromUtf8("Grüße 📺"), nullptr, 0, nullptr,
             QString::fromUtf8("[Debug][Grüße 📺][][0][]\n") }),
-    [](const testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST(LogFileName, StartTimeWithSecondsThenLog)
 {

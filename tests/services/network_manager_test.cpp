@@ -1,6 +1,7 @@
 // Address facts and the Wi-Fi watcher over made-up interface tables.
 #include "services/NetWorkManager.h"
 #include "services/WifiChecker.h"
+#include "support/CaseLabel.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/QtPrinters.h"
 
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, CurrentNetwork,
                 FakeNetworkInfo::interface("ppp0", Type::Ppp, { "10.8.0.2" }) },
             { { "wlan0", "Office" } }, "", "", false },
         WalkCase { "none_at_all", {}, {}, "", "", false }),
-    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(NetworkTest, WifiNameAskedOncePerInterface)
 {
@@ -144,21 +145,31 @@ TEST_F(NetworkTest, WifiNameAskedOncePerInterface)
     EXPECT_EQ(manager.getcurrentNetworkSegment(), "192.168.7");
 }
 
-struct LocalIpCase
+// One interface table and what a function answers for it.
+template <typename Answer> struct InterfaceCase
 {
     const char* label;
     QList<NetworkInterfaceRecord> interfaces;
-    QString address;
+    Answer answer;
 };
 
-class LocalIp : public NetworkTest, public testing::WithParamInterface<LocalIpCase>
+template <typename Answer>
+class InterfaceTable : public NetworkTest, public testing::WithParamInterface<InterfaceCase<Answer>>
 {
+protected:
+    const InterfaceCase<Answer>& given()
+    {
+        fake->setInterfaces(this->GetParam().interfaces);
+        return this->GetParam();
+    }
 };
+
+using LocalIpCase = InterfaceCase<QString>;
+using LocalIp = InterfaceTable<QString>;
 
 TEST_P(LocalIp, WirelessFirstThenAnyEligible)
 {
-    fake->setInterfaces(GetParam().interfaces);
-    EXPECT_EQ(NetWorkManager::getLocalIpAddress(), GetParam().address);
+    EXPECT_EQ(NetWorkManager::getLocalIpAddress(), given().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, LocalIp,
@@ -175,24 +186,16 @@ INSTANTIATE_TEST_SUITE_P(Tables, LocalIp,
                 wired("eth0", { "10.0.0.4" }, "", kDown) },
             "127.0.0.1" },
         LocalIpCase { "nothing", {}, "127.0.0.1" }),
-    [](const testing::TestParamInfo<LocalIpCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
-struct PrefixCase
-{
-    const char* label;
-    QList<NetworkInterfaceRecord> interfaces;
-    QStringList prefixes;
-};
-
-class Prefixes : public NetworkTest, public testing::WithParamInterface<PrefixCase>
-{
-};
+using PrefixCase = InterfaceCase<QStringList>;
+using Prefixes = InterfaceTable<QStringList>;
 
 TEST_P(Prefixes, RealNetworksOnly)
 {
-    fake->setInterfaces(GetParam().interfaces);
-    EXPECT_EQ(NetWorkManager::getCurrentNetworkPrefixes(), GetParam().prefixes);
-    EXPECT_EQ(NetWorkManager::getCurrentNetworkPrefix(), GetParam().prefixes.value(0));
+    const PrefixCase& c = given();
+    EXPECT_EQ(NetWorkManager::getCurrentNetworkPrefixes(), c.answer);
+    EXPECT_EQ(NetWorkManager::getCurrentNetworkPrefix(), c.answer.value(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, Prefixes,
@@ -209,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, Prefixes,
             { FakeNetworkInfo::interface("lo", Type::Loopback, { "127.0.0.1" }, "", kLoopback),
                 wired("eth0", { "10.0.0.4" }, "", kDown) },
             {} }),
-    [](const testing::TestParamInfo<PrefixCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(NetworkTest, ReceiverOnAnyRealNetworkIsLocal)
 {

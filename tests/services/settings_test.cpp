@@ -1,5 +1,6 @@
 // The settings store against its two ini files: exact file text, hand-written files, first run, name cut.
 #include "services/ConfigManager.h"
+#include "support/CaseLabel.h"
 #include "support/QtPrinters.h"
 #include "support/TempConfigHome.h"
 
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, DeviceListRoundTrip,
             "[Device1]\nIp=192.168.1.21\nName=Salle Été\nPort=9001\nProtol=_zkcast._tcp\nRemark=\"x; y\"\nSn=SN-2\n\n"
             "[Device2]\nIp=10.0.0.7\nName=Lab \xF0\x9F\x93\xBA\nPort=0\nProtol=_zkcast._tcp\nRemark=say "
             "\\\"hi\\\"\nSn=\n" }),
-    [](const testing::TestParamInfo<DeviceListCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(SettingsStoreTest, SavingAShorterListDropsTheRest)
 {
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Files, HandWrittenDevices,
         HandWrittenCase { "utf8_name", "[Device0]\nIp=1.1.1.1\nName=\xE4\xBC\x9A \xF0\x9F\x93\xBA\nPort=5\n",
             { "\xE4\xBC\x9A \xF0\x9F\x93\xBA" }, { 5 } },
         HandWrittenCase { "not_an_ini", "\x01\x02 garbage without groups", {}, {} }),
-    [](const testing::TestParamInfo<HandWrittenCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 struct NameCutCase
 {
@@ -188,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DeviceNameCut,
         NameCutCase { "pair_across_the_cut", QString(15, 'a') + kSmile, QString(15, 'a') },
         NameCutCase { "pair_inside", QString(14, 'a') + kSmile + "zz", QString(14, 'a') + kSmile },
         NameCutCase { "short", QString::fromUtf8("Büro"), QString::fromUtf8("Büro") }),
-    [](const testing::TestParamInfo<NameCutCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 TEST_F(SettingsStoreTest, FirstRunAnnouncesTheHostName)
 {

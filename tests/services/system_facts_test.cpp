@@ -3,6 +3,7 @@
 #include "services/Utils.h"
 #include "services/ZkSystemUtils.h"
 #include "services/elidedText.h"
+#include "support/CaseLabel.h"
 #include "support/FakeDisplayLayout.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/QtPrinters.h"
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Sets, PrimaryScreen,
             { 1280, 1024, 1920, 1080, 1280 } },
         ScreenCase { "no_display", {}, { 0, 0, 0, 0, 0 } },
         ScreenCase { "at_most_sixteen", seventeenMonitors(), { 100, 50, 100, 65, 1500 } }),
-    [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 NetworkInterfaceRecord adapter(const QString& name, Type type, const QString& mac, const QString& readable = QString(),
     QNetworkInterface::InterfaceFlags flags = FakeNetworkInfo::kUpRunning)

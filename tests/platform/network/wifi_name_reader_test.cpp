@@ -2,6 +2,7 @@
 // limit, with stand-in tools on PATH.
 #include "platform/network/linux/LinuxNetworkInfo.h"
 #include "platform/network/linux/WifiNameReader.h"
+#include "support/CaseLabel.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ToolOutput,
         ParseCase { "iw_escaped_utf8", &WifiNameReader::parseIw, "\tSSID: \\xe4\\xbc\\x9a room\\x5c1\n",
             QString::fromUtf8("\xE4\xBC\x9A room\\1") },
         ParseCase { "iw_not_connected", &WifiNameReader::parseIw, "Not connected.\n", "" }),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // A folder of stand-in tools that becomes the whole PATH for the test.
 class StandInTools : public testing::Test

@@ -1,5 +1,6 @@
 // The X consent answers and the environment variables that force the refused ones.
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
+#include "support/CaseLabel.h"
 
 #include <gtest/gtest.h>
 #include <tuple>
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenCapture,
         ScreenCase { "no_server", nullptr, ":65000", false }, ScreenCase { "forced_denied", "denied", nullptr, false },
         ScreenCase { "forced_granted", "granted", ":65000", true },
         ScreenCase { "unknown_value_ignored", "maybe", ":65000", false }),
-    [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 struct StatusCase
 {
