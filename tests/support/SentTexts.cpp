@@ -18,3 +18,16 @@ std::vector<std::string> SentTexts::during(const std::function<void()>& call)
     }
     return texts;
 }
+
+std::string SentTexts::wrapped(const std::string& to, const std::string& inner)
+{
+    std::string escaped;
+    for (char c : inner) {
+        if (c == '"' || c == '\\') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return R"({"address":"device","action":"sendmessage","data":{"to":")" + to + R"(","message":")" + escaped
+        + R"("}})";
+}

@@ -9,4 +9,6 @@ class SentTexts
 {
 public:
     static std::vector<std::string> during(const std::function<void()>& call);
+    // The device-addressed wrapper around an inner envelope, written out as the program must send it.
+    static std::string wrapped(const std::string& to, const std::string& inner);
 };
