@@ -1,0 +1,89 @@
+#include "platform/hub/sim/SimScheduler.h"
+
+SimScheduler::~SimScheduler()
+{
+    stop();
+}
+
+void SimScheduler::start()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    thread_ = std::thread(&SimScheduler::run, this);
+}
+
+void SimScheduler::stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        running_ = false;
+        tasks_.clear();
+    }
+    wake_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
+        thread_.join();
+    }
+    idle_.notify_all();
+}
+
+void SimScheduler::post(std::function<void()> task)
+{
+    postAfter(0, std::move(task));
+}
+
+void SimScheduler::postAfter(int delayMs, std::function<void()> task)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (!running_) {
+            return;
+        }
+        const auto due = Clock::now() + std::chrono::milliseconds(delayMs > 0 ? delayMs : 0);
+        tasks_.emplace(Key(due, nextSeq_++), std::move(task));
+    }
+    wake_.notify_one();
+}
+
+bool SimScheduler::waitIdle(int timeoutMs)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    return idle_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return idleLocked(); });
+}
+
+bool SimScheduler::idleLocked() const
+{
+    if (!running_) {
+        return true;
+    }
+    return !busy_ && (tasks_.empty() || tasks_.begin()->first.first > Clock::now());
+}
+
+void SimScheduler::run()
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    while (running_) {
+        if (tasks_.empty()) {
+            idle_.notify_all();
+            wake_.wait(guard, [this] { return !running_ || !tasks_.empty(); });
+            continue;
+        }
+        const auto due = tasks_.begin()->first.first;
+        if (due > Clock::now()) {
+            idle_.notify_all();
+            wake_.wait_until(guard, due);
+            continue;
+        }
+        auto task = std::move(tasks_.begin()->second);
+        tasks_.erase(tasks_.begin());
+        busy_ = true;
+        guard.unlock();
+        task();
+        task = nullptr;
+        guard.lock();
+        busy_ = false;
+    }
+    idle_.notify_all();
+}
