@@ -1,22 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <mutex>
+#include "cast/search/ZkDeviceBaseSearcher.h"
+
 #include <string>
 
-class ZkDeviceSearcherProcessor;
-
-class ZkGroupSearcher : public std::enable_shared_from_this<ZkGroupSearcher> {
+// Configured alongside the client searcher but never started or listened to.
+class ZkGroupSearcher : public ZkDeviceBaseSearcher
+{
 public:
-    void init();
-    void setPort(int port);
-    void setName(const std::string& name);
-    int port() const;
-    std::string name() const;
+    static constexpr const char* kServiceType = "zk_group.tcp";
 
-private:
-    mutable std::mutex lock_;
-    std::shared_ptr<ZkDeviceSearcherProcessor> processor_;
-    int port_ = 0;
-    std::string name_;
+    std::string getServiceType() override;
 };

@@ -234,3 +234,28 @@ TEST(Bridge, DeliversFromTheDeviceThreadsEndToEnd)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Bridge, NoDeliveryAfterShutdownReturns)
+{
+    DiZazaDuviriCore bridge;
+    setenv("OSTREVA_HUB", "record", 1);
+    bridge.init();
+    auto hub = RecordingHub::current();
+    auto listener = std::make_shared<CountingListener>();
+    bridge.registeMessageListener("m", listener);
+    for (int i = 0; i < 2000; ++i) {
+        hub->injectText(R"({"address":"m","action":"a","data":{}})");
+    }
+    bridge.shutdown();
+    const size_t seen = listener->textCount();
+    // Injection after shutdown goes nowhere, and the channel threads are gone: the count cannot move.
+    hub->injectText(R"({"address":"m","action":"a","data":{}})");
+    EXPECT_TRUE(hub->waitDelivered(100));
+    EXPECT_EQ(listener->textCount(), seen);
+    bridge.sendMessage("dropped after shutdown");
+    EXPECT_EQ(hub->texts().size(), 0u);
+}
+
+} // namespace

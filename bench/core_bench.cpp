@@ -1,0 +1,68 @@
+// The casting layer's own cost: writing a wrapped message, and dispatching an incoming one that every
+// processor is offered before the last takes it, beside a bare RapidJSON parse of the same text.
+#include <cstdlib>
+
+#include <rapidjson/document.h>
+
+#include "BenchRatios.h"
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/core/DiZazaDuviriCore.h"
+#include "cast/core/ZkMessage.h"
+#include "platform/hub/RecordingHub.h"
+
+namespace {
+
+const std::string kRoomShare = R"({"address":"remoteshare","action":"onShareRoom","data":{"roomId":"482913"}})";
+
+void initServerOnce()
+{
+    static bool done = [] {
+        setenv("OSTREVA_HUB", "record", 1);
+        DiZazaDuviri::getInstance()->init();
+        RecordingHub::current()->setTextKeepLimit(16);
+        return true;
+    }();
+    (void)done;
+}
+
+void BM_WriteWrappedMessage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ZkMessage inner("mirro", "request");
+        inner.addData("type", std::string("screen"));
+        inner.addData("name", std::string("Meeting room laptop"));
+        inner.addData("deviceId", std::string("6f1c2a9e-44b1-4c55-9a57-1f7e3e8c0b21"));
+        std::string text = ZkMessage::wrapForDevice("6f1c2a9e-44b1-4c55-9a57-1f7e3e8c0b21", inner);
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_WriteWrappedMessage);
+
+void BM_RawParse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(kRoomShare.c_str());
+        benchmark::DoNotOptimize(document.IsObject());
+    }
+}
+BENCHMARK(BM_RawParse);
+
+void BM_DispatchToLastProcessor(benchmark::State& state)
+{
+    initServerOnce();
+    auto* bridge = DiZazaDuviriCore::getInstance();
+    for (auto _ : state) {
+        bridge->onMessage(kRoomShare);
+    }
+}
+BENCHMARK(BM_DispatchToLastProcessor);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int result = bench::runWithRatios(argc, argv, { { "BM_DispatchToLastProcessor", "BM_RawParse" } });
+    DiZazaDuviriCore::getInstance()->shutdown();
+    return result;
+}
