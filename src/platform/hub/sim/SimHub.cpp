@@ -263,7 +263,7 @@ void SimHub::onConnect(const rapidjson::Value& data)
     const bool here = host == address_ || (address_ == SimHostAddress::kFallback && host == "localhost");
     Receiver* receiver = here ? findByPort(port) : nullptr;
     if (receiver == nullptr || !receiver->present) {
-        emit(SimScript::Event::ConnectFailed, nullptr, { { "id", id } });
+        deliverEvent(SimScript::Event::ConnectFailed, nullptr, { { "id", id } });
         return;
     }
     // One connection per receiver and per connector: a new one replaces the old.
@@ -275,15 +275,15 @@ void SimHub::onConnect(const rapidjson::Value& data)
     }
     receiver->connectorId = id;
     receiver->senderName = queryValue(url, "name");
-    emit(SimScript::Event::DeviceAdded, receiver);
-    emit(SimScript::Event::CreateSuccess, receiver);
+    deliverEvent(SimScript::Event::DeviceAdded, receiver);
+    deliverEvent(SimScript::Event::CreateSuccess, receiver);
     if (!receiver->spec.sessionCode.empty()) {
         receiver->awaitingCode = true;
-        emit(SimScript::Event::NeedSessionCode, receiver);
+        deliverEvent(SimScript::Event::NeedSessionCode, receiver);
         return;
     }
     receiver->connected = true;
-    emit(SimScript::Event::Connected, receiver);
+    deliverEvent(SimScript::Event::Connected, receiver);
 }
 
 void SimHub::onDisconnect(const rapidjson::Value& data)
@@ -309,12 +309,12 @@ void SimHub::onCheckSessionCode(const rapidjson::Value& data)
         return;
     }
     if (code != receiver->spec.sessionCode) {
-        emit(SimScript::Event::NeedSessionCode, receiver); // asks again
+        deliverEvent(SimScript::Event::NeedSessionCode, receiver); // asks again
         return;
     }
     receiver->awaitingCode = false;
     receiver->connected = true;
-    emit(SimScript::Event::Connected, receiver);
+    deliverEvent(SimScript::Event::Connected, receiver);
 }
 
 void SimHub::onSendMessage(const rapidjson::Value& data)
@@ -347,7 +347,7 @@ void SimHub::onDecode(const rapidjson::Value& data)
     // Codes nobody knows get no answer at all, as from the real library.
     for (auto& entry : receivers_) {
         if (entry.second->present && entry.second->spec.decodeCode == code) {
-            emit(SimScript::Event::Decoded, entry.second.get());
+            deliverEvent(SimScript::Event::Decoded, entry.second.get());
             return;
         }
     }
@@ -363,7 +363,7 @@ void SimHub::onRequestPusher(const rapidjson::Value& data)
     state.localId = SimJson::stringOr(data, "localId", "");
     Receiver* receiver = findByDeviceId(state.deviceId);
     if (receiver == nullptr || !receiver->connected) {
-        emit(SimScript::Event::PusherStopped, nullptr, { { "pusherId", "" }, { "localId", state.localId } });
+        deliverEvent(SimScript::Event::PusherStopped, nullptr, { { "pusherId", "" }, { "localId", state.localId } });
         return;
     }
     state.pusherId = "pusher-" + std::to_string(nextPusher_++);
@@ -503,7 +503,7 @@ rapidjson::Document SimHub::context(Receiver* receiver) const
     return ctx;
 }
 
-void SimHub::emit(const char* templateText, rapidjson::Document& ctx)
+void SimHub::deliverTemplate(const char* templateText, rapidjson::Document& ctx)
 {
     std::string text;
     if (SimTemplate::fill(templateText, ctx, text) && inbound_ != nullptr) {
@@ -511,7 +511,7 @@ void SimHub::emit(const char* templateText, rapidjson::Document& ctx)
     }
 }
 
-void SimHub::emit(
+void SimHub::deliverEvent(
     SimScript::Event event, Receiver* receiver, const std::vector<std::pair<const char*, std::string>>& eventValues)
 {
     auto ctx = context(receiver);
@@ -520,13 +520,13 @@ void SimHub::emit(
         addString(values, value.first, value.second);
     }
     ctx.AddMember("event", static_cast<rapidjson::Value&>(values), ctx.GetAllocator());
-    emit(SimScript::event(event), ctx);
+    deliverTemplate(SimScript::event(event), ctx);
 }
 
 void SimHub::announce(Receiver& receiver, const char* action)
 {
     if (searching_.count(receiver.kind->serviceType) != 0) {
-        emit(SimScript::Event::Searched, &receiver, { { "action", action } });
+        deliverEvent(SimScript::Event::Searched, &receiver, { { "action", action } });
     }
 }
 
@@ -541,8 +541,8 @@ void SimHub::dropConnection(Receiver& receiver)
         }
     }
     if (!receiver.connectorId.empty()) {
-        emit(SimScript::Event::Disconnected, &receiver);
-        emit(SimScript::Event::DeviceRemoved, &receiver);
+        deliverEvent(SimScript::Event::Disconnected, &receiver);
+        deliverEvent(SimScript::Event::DeviceRemoved, &receiver);
     }
     receiver.connectorId.clear();
     receiver.senderName.clear();
@@ -554,10 +554,11 @@ void SimHub::activatePush(Push& push)
 {
     PushState& state = push.state;
     state.state = "active";
-    emit(SimScript::Event::PusherCreated, nullptr, { { "pusherId", state.pusherId }, { "localId", state.localId } });
+    deliverEvent(
+        SimScript::Event::PusherCreated, nullptr, { { "pusherId", state.pusherId }, { "localId", state.localId } });
     for (const std::string* source : { &state.asource, &state.vsource }) {
         if (!source->empty() && sourceUsers_[*source]++ == 0) {
-            emit(SimScript::Event::SourceStart, nullptr, { { "source", *source } });
+            deliverEvent(SimScript::Event::SourceStart, nullptr, { { "source", *source } });
         }
     }
 }
@@ -573,12 +574,13 @@ void SimHub::endPush(Push& push)
             }
             if (--users->second <= 0) {
                 sourceUsers_.erase(users);
-                emit(SimScript::Event::SourceStop, nullptr, { { "source", *source } });
+                deliverEvent(SimScript::Event::SourceStop, nullptr, { { "source", *source } });
             }
         }
     }
     state.state = "stopped";
-    emit(SimScript::Event::PusherStopped, nullptr, { { "pusherId", state.pusherId }, { "localId", state.localId } });
+    deliverEvent(
+        SimScript::Event::PusherStopped, nullptr, { { "pusherId", state.pusherId }, { "localId", state.localId } });
 }
 
 bool SimHub::startStreamLocked(Receiver& receiver, const std::string& vtype)
@@ -593,7 +595,7 @@ bool SimHub::startStreamLocked(Receiver& receiver, const std::string& vtype)
     receiver.stream = std::make_shared<SimStream>(sinkId, vtype, receiver.spec.stream);
     receiver.streaming = true;
     const uint64_t generation = ++receiver.streamGeneration;
-    emit(SimScript::Event::SinkCreated, &receiver, { { "sinkId", sinkId }, { "vtype", vtype } });
+    deliverEvent(SimScript::Event::SinkCreated, &receiver, { { "sinkId", sinkId }, { "vtype", vtype } });
     const int intervalMs = receiver.spec.stream.intervalMs;
     if (intervalMs > 0) {
         const int port = receiver.spec.port;
@@ -605,7 +607,7 @@ bool SimHub::startStreamLocked(Receiver& receiver, const std::string& vtype)
 void SimHub::endStream(Receiver& receiver, bool tellProgram)
 {
     if (tellProgram) {
-        emit(SimScript::Event::SinkRemoved, &receiver, { { "sinkId", receiver.stream->sinkId() } });
+        deliverEvent(SimScript::Event::SinkRemoved, &receiver, { { "sinkId", receiver.stream->sinkId() } });
     }
     receiver.streaming = false;
     ++receiver.streamGeneration;

@@ -152,8 +152,8 @@ private:
     Receiver* findByConnector(const std::string& connectorId);
     int addReceiverLocked(SimReceiverSpec spec);
     rapidjson::Document context(Receiver* receiver) const;
-    void emit(const char* templateText, rapidjson::Document& context);
-    void emit(SimScript::Event event, Receiver* receiver,
+    void deliverTemplate(const char* templateText, rapidjson::Document& context);
+    void deliverEvent(SimScript::Event event, Receiver* receiver,
         const std::vector<std::pair<const char*, std::string>>& eventValues = {});
     void announce(Receiver& receiver, const char* action);
     void dropConnection(Receiver& receiver);
