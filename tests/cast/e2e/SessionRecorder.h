@@ -6,9 +6,12 @@
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/control/IZkControlListener.h"
 #include "cast/device/IDeviceListener.h"
+#include "cast/engage/IZkEngageListener.h"
+#include "cast/localcast/IZkLocalRereListener.h"
 #include "cast/mirror/IMirroRequestListener.h"
 #include "cast/mirror/IMirroResponseListener.h"
 #include "cast/search/IDeviceSearchedListener.h"
+#include "cast/ssid/ISSIDOnDecodeListener.h"
 #include "support/EventTrail.h"
 
 #include <memory>
@@ -19,7 +22,10 @@ class SessionRecorder : public IDeviceSearchedListener,
                         public IZkConnectorListener,
                         public IMirroRequestListener,
                         public IMirroResponseListener,
-                        public IZkControlListener
+                        public IZkControlListener,
+                        public ISSIDOnDecodeListener,
+                        public IZkLocalRereListener,
+                        public IZkEngageListener
 {
 public:
     // The trail is shared: the managers keep their listeners for the life of the process.
@@ -85,6 +91,11 @@ public:
     }
     void onModeratorGranted() override { trail_->add("moderator granted"); }
     void onModeratorCleared() override { trail_->add("moderator cleared"); }
+
+    void onDecode(const std::string& ip) override { trail_->add("decoded " + ip); }
+    void onCanView() override { trail_->add("can view"); }
+    void onCannotView() override { trail_->add("cannot view"); }
+    void onGetRoomId(std::string roomId) override { trail_->add("room " + roomId); }
 
 private:
     std::shared_ptr<EventTrail> trail_;

@@ -5,8 +5,11 @@
 #include "cast/control/ZkControlManager.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/device/DeviceManager.h"
+#include "cast/engage/ZkEngageManager.h"
+#include "cast/localcast/ZkLocalRereManager.h"
 #include "cast/mirror/MirroControlManager.h"
 #include "cast/search/ZkClientSearcher.h"
+#include "cast/ssid/SSIDManager.h"
 #include "support/SimTestHub.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +28,13 @@ std::vector<SimReceiverSpec> receivers()
     box.port = 9101;
     box.name = "Room B";
     box.sessionCode = "4711";
-    return { board, box };
+    // Decoded codes connect on the program's own port number, where a third receiver stands.
+    SimReceiverSpec coded;
+    coded.port = 9000;
+    coded.name = "Room C";
+    coded.decodeCode = "ROOMC";
+    coded.discoverable = false;
+    return { board, box, coded };
 }
 
 class SessionEndToEnd : public ::testing::Test
@@ -40,6 +49,9 @@ protected:
         server->getMirroControlManager()->addRequestListener(recorder);
         server->getMirroControlManager()->addResponseListener(recorder);
         server->getZkControlManager()->addControlListener(recorder);
+        server->getSSIDManager()->addSSIDOnDecodeListener(recorder);
+        server->getZkLocalRereManager()->addLocalRereListener(recorder);
+        server->getZkEngageManager()->addEngageListener(recorder);
         connector = server->getZkConnectorManager()->creatConnector();
         connector->addConnectorListener(recorder);
         ASSERT_TRUE(sim->settle(kWaitMs));
@@ -194,6 +206,33 @@ TEST_F(SessionEndToEnd, ReceiversOwnRequestsReachTheApplication)
     EXPECT_EQ(trail->next(5, kWaitMs),
         (Events { "mirror asked Room A sim-9100 " + connId, "mirror invited Room A sim-9100 " + connId + " teacher",
             "mirror withdrawn Room A sim-9100", "moderator granted", "moderator cleared" }));
+    expectQuiet();
+}
+TEST_F(SessionEndToEnd, DecodedCodeLeadsToTheReceiver)
+{
+    auto ssid = DiZazaDuviri::getInstance()->getSSIDManager();
+    ssid->SSIDDecode("NOPE", sim->address());
+    expectQuiet();
+    ssid->SSIDDecode("ROOMC", sim->address());
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "decoded " + sim->address() });
+    connector->connect(
+        "ws://" + sim->address() + ":9000/?name=Laptop&type=3&platformType=Win&connectType=ClientSSID", 9000);
+    EXPECT_EQ(trail->next(2, kWaitMs),
+        (Events { "device added sim-9000 1 Room C android", "connected sim-9000 " + connector->getId() }));
+    expectQuiet();
+}
+
+TEST_F(SessionEndToEnd, ViewRequestAnsweredEitherWay)
+{
+    connectRoomA();
+    auto localCast = DiZazaDuviri::getInstance()->getZkLocalRereManager();
+    sim->setAnswer(9100, "localcast.request", "refuse");
+    localCast->requestLocalRere("sim-9100");
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "cannot view" });
+    sim->setAnswer(9100, "localcast.request", "accept");
+    localCast->requestLocalRere("sim-9100");
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "can view" });
+    EXPECT_TRUE(sim->receiver(9100).streaming) << "an accepted view starts the receiver's stream";
     expectQuiet();
 }
 } // namespace
