@@ -1,60 +1,25 @@
 // The session features end to end on the simulated hub: discovery, connecting, the receiver's description,
 // mirror and control requests, session codes, and the roads that fail.
-#include "SessionRecorder.h"
-#include "cast/connector/ZkConnectorManager.h"
-#include "cast/control/ZkControlManager.h"
-#include "cast/core/DiZazaDuviri.h"
-#include "cast/device/DeviceManager.h"
-#include "cast/engage/ZkEngageManager.h"
-#include "cast/localcast/ZkLocalRereManager.h"
-#include "cast/mirror/MirroControlManager.h"
-#include "cast/search/ZkClientSearcher.h"
-#include "cast/ssid/SSIDManager.h"
-#include "support/SimTestHub.h"
-
-#include <gtest/gtest.h>
+#include "EndToEndTest.h"
 
 namespace {
-using Events = std::vector<std::string>;
-constexpr int kWaitMs = SimTestHub::kWaitMs;
-
-std::vector<SimReceiverSpec> receivers()
-{
-    SimReceiverSpec board;
-    board.port = 9100;
-    board.name = "Room A";
-    SimReceiverSpec box;
-    box.kind = "box";
-    box.port = 9101;
-    box.name = "Room B";
-    box.sessionCode = "4711";
-    // Decoded codes connect on the program's own port number, where a third receiver stands.
-    SimReceiverSpec coded;
-    coded.port = 9000;
-    coded.name = "Room C";
-    coded.decodeCode = "ROOMC";
-    coded.discoverable = false;
-    return { board, box, coded };
-}
-
-class SessionEndToEnd : public ::testing::Test
+class SessionEndToEnd : public EndToEndTest
 {
 protected:
-    void SetUp() override
+    std::vector<SimReceiverSpec> receivers() override
     {
-        sim = SimTestHub::server(receivers());
-        auto* server = DiZazaDuviri::getInstance();
-        server->getZkClientSearcher()->addSearchListener(recorder);
-        server->getDeviceManager()->addDeviceListener(recorder);
-        server->getMirroControlManager()->addRequestListener(recorder);
-        server->getMirroControlManager()->addResponseListener(recorder);
-        server->getZkControlManager()->addControlListener(recorder);
-        server->getSSIDManager()->addSSIDOnDecodeListener(recorder);
-        server->getZkLocalRereManager()->addLocalRereListener(recorder);
-        server->getZkEngageManager()->addEngageListener(recorder);
-        connector = server->getZkConnectorManager()->creatConnector();
-        connector->addConnectorListener(recorder);
-        ASSERT_TRUE(sim->settle(kWaitMs));
+        SimReceiverSpec box;
+        box.kind = "box";
+        box.port = 9101;
+        box.name = "Room B";
+        box.sessionCode = "4711";
+        // Decoded codes connect on the program's own port number, where a third receiver stands.
+        SimReceiverSpec coded;
+        coded.port = 9000;
+        coded.name = "Room C";
+        coded.decodeCode = "ROOMC";
+        coded.discoverable = false;
+        return { roomA(), box, coded };
     }
 
     std::string searched(const std::string& action, const std::string& name, int port) const
@@ -62,30 +27,6 @@ protected:
         return "searched " + action + " " + name + " " + sim->address() + ":" + std::to_string(port)
             + " _zkclient._tcp SIMSN" + std::to_string(port);
     }
-
-    void connect(int port) { connector->connect(SimTestHub::url(*sim, port), port); }
-
-    // Connected to Room A, with the receiver's description read as the connect page does.
-    void connectRoomA()
-    {
-        connect(9100);
-        ASSERT_EQ(trail->next(2, kWaitMs),
-            (Events { "device added sim-9100 1 Room A android", "connected sim-9100 " + connector->getId() }));
-        DiZazaDuviri::getInstance()->getDeviceManager()->getdescription(connector->getDeviceId());
-        ASSERT_EQ(trail->next(1, kWaitMs), Events { "description Room A " + sim->address() + ":9100 SIMSN9100" });
-    }
-
-    // Nothing more was heard once both sides fell silent.
-    void expectQuiet()
-    {
-        ASSERT_TRUE(sim->settle(kWaitMs));
-        EXPECT_EQ(trail->rest(), Events {});
-    }
-
-    std::shared_ptr<EventTrail> trail = std::make_shared<EventTrail>();
-    std::shared_ptr<SessionRecorder> recorder = std::make_shared<SessionRecorder>(trail);
-    std::shared_ptr<SimHub> sim;
-    std::shared_ptr<ZkConnectorClient> connector;
 };
 
 TEST_F(SessionEndToEnd, SearchConnectDescribeMirrorControlDisconnect)

@@ -1,0 +1,46 @@
+#pragma once
+
+// The application's side of the media features in an end-to-end test: stream and push events become lines on
+// the shared trail, and the sinks announced are kept so the test can attach its consumers.
+#include "cast/mediasink/IMediaSinkListener.h"
+#include "cast/mediasink/MediaSink_PC.h"
+#include "support/EventTrail.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class MediaRecorder : public IMediaSinkListener
+{
+public:
+    explicit MediaRecorder(std::shared_ptr<EventTrail> trail)
+        : trail_(std::move(trail))
+    {
+    }
+
+    void onMediaSinkAdd(std::shared_ptr<MediaSink_PC> sink) override
+    {
+        const auto info = sink->getInfo();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            sinks_.push_back(sink);
+        }
+        trail_->add("sink added " + info.getId() + " " + info.getType() + " " + info.device.deviceId);
+    }
+    void onMediaSinkRemoved(std::shared_ptr<MediaSink_PC> sink) override
+    {
+        trail_->add("sink removed " + sink->getInfo().getId());
+    }
+
+    std::shared_ptr<MediaSink_PC> lastSink()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return sinks_.empty() ? nullptr : sinks_.back();
+    }
+
+private:
+    std::shared_ptr<EventTrail> trail_;
+    std::mutex lock_;
+    std::vector<std::shared_ptr<MediaSink_PC>> sinks_;
+};

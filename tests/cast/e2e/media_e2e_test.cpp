@@ -1,0 +1,132 @@
+// The media features end to end on the simulated hub: a receiver's own stream reaching the application's
+// consumers, and (below) pushes of this computer's capture sources.
+#include "EndToEndTest.h"
+#include "MediaRecorder.h"
+#include "cast/mediasink/MediaSinkManager_PC.h"
+#include "platform/hub/sim/SimFramePattern.h"
+#include "platform/hub/sim/SimHash.h"
+#include "platform/hub/sim/SimSoundPattern.h"
+#include "support/FrameCollector.h"
+
+namespace {
+class MediaEndToEnd : public EndToEndTest
+{
+protected:
+    std::vector<SimReceiverSpec> receivers() override
+    {
+        SimReceiverSpec board = roomA();
+        // Moved only by pumping, so the consumers are attached before the first frame.
+        board.stream.video = { { 64, 36, 3 }, { 33, 17, 2 }, { 1, 1, 1 }, { 17, 9, 4 } };
+        board.stream.audio = { { 48000, 2, 480, 3 }, { 44100, 1, 441, 2 }, { 16000, 1, 160, 4 } };
+        board.stream.intervalMs = 0;
+        return { board };
+    }
+
+    void SetUp() override
+    {
+        EndToEndTest::SetUp();
+        DiZazaDuviri::getInstance()->getMediaSinkManager()->addMediaSinkListener(media);
+    }
+
+    // The receiver's screen is viewed: its stream is announced and the application attaches consumers.
+    std::shared_ptr<MediaSink_PC> viewRoomA()
+    {
+        DiZazaDuviri::getInstance()->getZkLocalRereManager()->requestLocalRere("sim-9100");
+        EXPECT_EQ(trail->next(2, kWaitMs), (Events { "can view", "sink added sink-9100-1 screen sim-9100" }));
+        auto sink = media->lastSink();
+        if (sink) {
+            sink->addVideoStreamListener(frames);
+            sink->addAudioStreamListener(frames);
+        }
+        return sink;
+    }
+
+    std::shared_ptr<MediaRecorder> media = std::make_shared<MediaRecorder>(trail);
+    std::shared_ptr<FrameCollector> frames = std::make_shared<FrameCollector>();
+};
+
+TEST_F(MediaEndToEnd, ReceivedStreamReachesConsumersExactlyThenStopsAfterRemoval)
+{
+    connectRoomA();
+    auto sink = viewRoomA();
+    ASSERT_NE(sink, nullptr);
+
+    ASSERT_TRUE(sim->pumpStream(9100, 6, 5));
+    ASSERT_TRUE(frames->waitFor(6, 5, kWaitMs));
+    const auto videos = frames->videos();
+    const auto sentVideo = sim->sentVideo(9100);
+    ASSERT_EQ(sentVideo.size(), 6u);
+    const int sizes[6][2] = { { 64, 36 }, { 64, 36 }, { 64, 36 }, { 33, 17 }, { 33, 17 }, { 1, 1 } };
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(videos[i].width, sizes[i][0]) << i;
+        EXPECT_EQ(videos[i].height, sizes[i][1]) << i;
+        EXPECT_EQ(videos[i].format, SimStream::kFormatI420);
+        std::vector<char> y;
+        std::vector<char> u;
+        std::vector<char> v;
+        SimFramePattern::fill(i, sizes[i][0], sizes[i][1], y, u, v);
+        EXPECT_EQ(videos[i].y, y) << i;
+        EXPECT_EQ(videos[i].u, u) << i;
+        EXPECT_EQ(videos[i].v, v) << i;
+        EXPECT_EQ(SimStream::videoHash(videos[i].y.data(), videos[i].y.size(), videos[i].u.data(), videos[i].u.size(),
+                      videos[i].v.data(), videos[i].v.size()),
+            sentVideo[i].hash);
+    }
+    const auto audios = frames->audios();
+    const auto sentAudio = sim->sentAudio(9100);
+    ASSERT_EQ(sentAudio.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        const bool first = i < 3;
+        EXPECT_EQ(audios[i].sampleRate, first ? 48000 : 44100) << i;
+        EXPECT_EQ(audios[i].channel, first ? 2 : 1) << i;
+        EXPECT_EQ(audios[i].length, first ? 1920 : 882) << i;
+        const auto expected = SimSoundPattern::fill(
+            (first ? i : i - 3) * (first ? 480 : 441), audios[i].sampleRate, audios[i].channel, first ? 480 : 441);
+        EXPECT_EQ(std::vector<char>(audios[i].data.begin(), audios[i].data.end()), expected) << i;
+        EXPECT_EQ(SimHash::of(audios[i].data.data(), audios[i].data.size()), sentAudio[i].hash) << i;
+    }
+
+    // Detached consumers hear nothing more, though the stream goes on.
+    sink->removeVideoStreamListener(frames);
+    sink->removeAudioStreamListener(frames);
+    ASSERT_TRUE(sim->pumpStream(9100, 2, 2));
+    ASSERT_TRUE(sim->settle(kWaitMs));
+    EXPECT_EQ(sim->sentVideo(9100).size(), 8u);
+    EXPECT_EQ(frames->videos().size(), 6u);
+    EXPECT_EQ(frames->audios().size(), 5u);
+
+    // Attached again, then the receiver ends its stream: the application hears of it and nothing more flows.
+    sink->addVideoStreamListener(frames);
+    ASSERT_TRUE(sim->stopStream(9100));
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "sink removed sink-9100-1" });
+    EXPECT_FALSE(sim->pumpStream(9100, 1, 1));
+    expectQuiet();
+    EXPECT_EQ(frames->videos().size(), 6u);
+}
+
+TEST_F(MediaEndToEnd, ReceiverLeavingEndsItsStream)
+{
+    connectRoomA();
+    ASSERT_NE(viewRoomA(), nullptr);
+    ASSERT_TRUE(sim->pumpStream(9100, 1, 1));
+    ASSERT_TRUE(frames->waitFor(1, 1, kWaitMs));
+    ASSERT_TRUE(sim->leave(9100));
+    EXPECT_EQ(trail->next(3, kWaitMs),
+        (Events {
+            "sink removed sink-9100-1", "disconnected " + connector->getId(), "device removed sim-9100 Room A" }));
+    expectQuiet();
+}
+
+TEST_F(MediaEndToEnd, ApplicationClosingTheSinkStopsTheReceiversStream)
+{
+    connectRoomA();
+    auto sink = viewRoomA();
+    ASSERT_NE(sink, nullptr);
+    sink->removeVideoStreamListener(frames);
+    sink->removeAudioStreamListener(frames);
+    DiZazaDuviri::getInstance()->getMediaSinkManager()->closeMediaSink(sink->getInfo().getId());
+    ASSERT_TRUE(sim->waitUntil([&] { return !sim->receiver(9100).streaming; }, kWaitMs));
+    EXPECT_EQ(sim->receivedCount("mediasink", "disconnect"), 1u);
+    expectQuiet();
+}
+} // namespace
