@@ -2,6 +2,7 @@
 #include "cast/connector/ZkConnectorProcessor_PC.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/SentTexts.h"
 #include "support/TestHub.h"
@@ -68,10 +69,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-std::string zktclient(const std::string& action, const std::string& data)
-{
-    return R"({"address":"zktclient","action":")" + action + R"(","data":)" + data + "}";
-}
+const Envelope zktclient("zktclient");
 
 // "@id" in a case stands for the page connector's id, known only once it exists.
 class ConnectorInbound : public testing::TestWithParam<InboundCase>

@@ -2,6 +2,7 @@
 #include "cast/control/ZkControlProcessor.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/OutboundCase.h"
 #include "support/SentTexts.h"
@@ -45,10 +46,7 @@ CallLog& controlLog()
     return log;
 }
 
-std::string permissions(const std::string& action, const std::string& data)
-{
-    return R"({"address":"control_permissions","action":")" + action + R"(","data":)" + data + "}";
-}
+const Envelope permissions("control_permissions");
 
 class ControlInbound : public testing::TestWithParam<InboundCase>
 {

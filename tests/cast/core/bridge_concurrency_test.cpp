@@ -1,17 +1,17 @@
-#include <atomic>
-#include <cstdlib>
-#include <thread>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "cast/core/DiZazaDuviriCore.h"
 #include "platform/hub/RecordingHub.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Counts every offer and answers each text from inside the dispatch, as processors do.
-class AnsweringCounter : public ZkTMessageListener, public ZkTVideoMessageListener, public ZkTAudioMessageListener {
+class AnsweringCounter : public ZkTMessageListener, public ZkTVideoMessageListener, public ZkTAudioMessageListener
+{
 public:
     explicit AnsweringCounter(DiZazaDuviriCore& bridge)
         : bridge_(bridge)
@@ -23,14 +23,14 @@ public:
         bridge_.sendMessage(R"({"address":"answer","action":"a","data":{}})");
         return false;
     }
-    bool onZkTVideoMessage(const std::string&, const std::string&, const rapidjson::Value&, char*, char*,
-                           char*) override
+    bool onZkTVideoMessage(
+        const std::string&, const std::string&, const rapidjson::Value&, char*, char*, char*) override
     {
         ++frames;
         return false;
     }
-    bool onZkTAudioMessage(const std::string&, const std::string&, const rapidjson::Value&,
-                           std::vector<unsigned char>, int) override
+    bool onZkTAudioMessage(
+        const std::string&, const std::string&, const rapidjson::Value&, std::vector<unsigned char>, int) override
     {
         ++buffers;
         return false;
@@ -43,7 +43,8 @@ private:
     DiZazaDuviriCore& bridge_;
 };
 
-class Refuser : public ZkTMessageListener {
+class Refuser : public ZkTMessageListener
+{
 public:
     bool onZkTMessage(const std::string&, const std::string&, const rapidjson::Value&, const std::string&) override
     {

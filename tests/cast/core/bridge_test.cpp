@@ -1,18 +1,18 @@
-#include <cstdlib>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
+#include "CountingListener.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkEnvelope.h"
-#include "CountingListener.h"
 #include "platform/hub/RecordingHub.h"
 #include "support/TestHub.h"
 
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
 namespace {
 
-struct ReadCase {
+struct ReadCase
+{
     const char* name;
     std::string text;
     bool offered;
@@ -23,8 +23,9 @@ void PrintTo(const ReadCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
-class EnvelopeReading : public ::testing::TestWithParam<ReadCase> {};
+class EnvelopeReading : public ::testing::TestWithParam<ReadCase>
+{
+};
 
 TEST_P(EnvelopeReading, OffersOnlyCompleteEnvelopes)
 {
@@ -57,12 +58,12 @@ const ReadCase kReadCases[] = {
     { "NestedWithinLimit", nested(ZkEnvelope::kMaxDepth - 1), true },
     { "NestedTooDeep", nested(100000), false },
     { "Oversize",
-      R"({"address":"m","action":"a","data":{"s":")" + std::string(ZkEnvelope::kMaxTextBytes, 'x') + R"("}})",
-      false },
+        R"({"address":"m","action":"a","data":{"s":")" + std::string(ZkEnvelope::kMaxTextBytes, 'x') + R"("}})",
+        false },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EnvelopeReading, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Bridge, OffersInRegistrationOrderUntilTaken)
 {
@@ -138,7 +139,8 @@ std::string videoHeader(int width, int height)
         + std::to_string(width) + R"(,"height":)" + std::to_string(height) + "}}";
 }
 
-struct VideoCase {
+struct VideoCase
+{
     const char* name;
     std::string header;
     int yLength;
@@ -152,8 +154,9 @@ void PrintTo(const VideoCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
-class VideoPlanes : public ::testing::TestWithParam<VideoCase> {};
+class VideoPlanes : public ::testing::TestWithParam<VideoCase>
+{
+};
 
 TEST_P(VideoPlanes, OfferedOnlyWhenPlanesCoverTheFrame)
 {

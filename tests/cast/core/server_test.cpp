@@ -1,8 +1,3 @@
-#include <typeindex>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "cast/annotation/ZkAnnotationProcessor_PC.h"
 #include "cast/connector/ZkConnectorProcessor_PC.h"
 #include "cast/control/ZkControlProcessor.h"
@@ -23,10 +18,13 @@
 #include "cast/ssid/SSIDProcessor.h"
 #include "support/TestHub.h"
 
+#include <gtest/gtest.h>
+#include <typeindex>
+#include <vector>
+
 namespace {
 
-template <typename T>
-bool is(const std::shared_ptr<ZkTMessageListener>& listener)
+template <typename T> bool is(const std::shared_ptr<ZkTMessageListener>& listener)
 {
     return dynamic_cast<T*>(listener.get()) != nullptr;
 }
@@ -101,12 +99,13 @@ TEST(Server, SetNameConfiguresAirplayThenMiracastEachTime)
         DiZazaDuviri::getInstance()->setName("Desk \"A\"");
         DiZazaDuviri::getInstance()->setName("");
     });
-    EXPECT_EQ(sent, (std::vector<std::string> {
-                        R"({"address":"airplay","action":"config","data":{"name":"Desk \"A\""}})",
-                        R"({"address":"mirracast","action":"config","data":{"name":"Desk \"A\""}})",
-                        R"({"address":"airplay","action":"config","data":{"name":""}})",
-                        R"({"address":"mirracast","action":"config","data":{"name":""}})",
-                    }));
+    EXPECT_EQ(sent,
+        (std::vector<std::string> {
+            R"({"address":"airplay","action":"config","data":{"name":"Desk \"A\""}})",
+            R"({"address":"mirracast","action":"config","data":{"name":"Desk \"A\""}})",
+            R"({"address":"airplay","action":"config","data":{"name":""}})",
+            R"({"address":"mirracast","action":"config","data":{"name":""}})",
+        }));
 }
 
 } // namespace

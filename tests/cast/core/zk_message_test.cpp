@@ -1,15 +1,15 @@
+#include "cast/core/ZkMessage.h"
+
 #include <cmath>
 #include <functional>
-#include <limits>
-
 #include <gtest/gtest.h>
+#include <limits>
 #include <rapidjson/document.h>
-
-#include "cast/core/ZkMessage.h"
 
 namespace {
 
-struct WriteCase {
+struct WriteCase
+{
     const char* name;
     std::function<void(ZkMessage&)> fill;
     const char* expected;
@@ -20,8 +20,9 @@ void PrintTo(const WriteCase& c, std::ostream* os)
     *os << c.name;
 }
 
-
-class ZkMessageWriting : public ::testing::TestWithParam<WriteCase> {};
+class ZkMessageWriting : public ::testing::TestWithParam<WriteCase>
+{
+};
 
 TEST_P(ZkMessageWriting, WritesExactText)
 {
@@ -33,62 +34,61 @@ TEST_P(ZkMessageWriting, WritesExactText)
 const WriteCase kWriteCases[] = {
     { "EmptyData", [](ZkMessage&) {}, R"({"address":"mirro","action":"request","data":{}})" },
     { "CallOrderNotSorted",
-      [](ZkMessage& m) {
-          m.addData("b", 1);
-          m.addData("a", 2);
-      },
-      R"({"address":"mirro","action":"request","data":{"b":1,"a":2}})" },
+        [](ZkMessage& m) {
+            m.addData("b", 1);
+            m.addData("a", 2);
+        },
+        R"({"address":"mirro","action":"request","data":{"b":1,"a":2}})" },
     { "DuplicateKeysAppend",
-      [](ZkMessage& m) {
-          m.addData("k", 1);
-          m.addData("k", 2);
-      },
-      R"({"address":"mirro","action":"request","data":{"k":1,"k":2}})" },
+        [](ZkMessage& m) {
+            m.addData("k", 1);
+            m.addData("k", 2);
+        },
+        R"({"address":"mirro","action":"request","data":{"k":1,"k":2}})" },
     { "Floats",
-      [](ZkMessage& m) {
-          m.addData("a", 1.5f);
-          m.addData("b", 3.0f);
-          m.addData("c", 0.1f);
-          m.addData("d", 2.0f);
-          m.addData("e", 0.5f);
-      },
-      R"({"address":"mirro","action":"request","data":{"a":1.5,"b":3.0,"c":0.10000000149011612,"d":2.0,"e":0.5}})" },
+        [](ZkMessage& m) {
+            m.addData("a", 1.5f);
+            m.addData("b", 3.0f);
+            m.addData("c", 0.1f);
+            m.addData("d", 2.0f);
+            m.addData("e", 0.5f);
+        },
+        R"({"address":"mirro","action":"request","data":{"a":1.5,"b":3.0,"c":0.10000000149011612,"d":2.0,"e":0.5}})" },
     { "IntsAndBools",
-      [](ZkMessage& m) {
-          m.addData("n", -7);
-          m.addData("t", true);
-          m.addData("f", false);
-      },
-      R"({"address":"mirro","action":"request","data":{"n":-7,"t":true,"f":false}})" },
+        [](ZkMessage& m) {
+            m.addData("n", -7);
+            m.addData("t", true);
+            m.addData("f", false);
+        },
+        R"({"address":"mirro","action":"request","data":{"n":-7,"t":true,"f":false}})" },
     { "Optional",
-      [](ZkMessage& m) {
-          m.addData("none", std::optional<int>());
-          m.addData("seven", std::optional<int>(7));
-      },
-      R"({"address":"mirro","action":"request","data":{"none":null,"seven":7}})" },
+        [](ZkMessage& m) {
+            m.addData("none", std::optional<int>());
+            m.addData("seven", std::optional<int>(7));
+        },
+        R"({"address":"mirro","action":"request","data":{"none":null,"seven":7}})" },
     { "EmptyFileList", [](ZkMessage& m) { m.addData("files", std::list<ZkFileInfo>()); },
-      R"({"address":"mirro","action":"request","data":{"files":[]}})" },
+        R"({"address":"mirro","action":"request","data":{"files":[]}})" },
     { "OneEntryFileList",
-      [](ZkMessage& m) {
-          m.addData("files", std::list<ZkFileInfo> { { "1", "http://h/a.mp4", "a.mp4" } });
-      },
-      R"({"address":"mirro","action":"request","data":{"files":[{"id":"1","url":"http://h/a.mp4","name":"a.mp4"}]}})" },
-    { "StringEscapes",
-      [](ZkMessage& m) { m.addData("s", std::string("q\"b\\/\x01\t\xC3\xA9")); },
-      "{\"address\":\"mirro\",\"action\":\"request\",\"data\":{\"s\":\"q\\\"b\\\\/\\u0001\\t\xC3\xA9\"}}" },
+        [](ZkMessage& m) {
+            m.addData("files", std::list<ZkFileInfo> { { "1", "http://h/a.mp4", "a.mp4" } });
+        },
+        R"({"address":"mirro","action":"request","data":{"files":[{"id":"1","url":"http://h/a.mp4","name":"a.mp4"}]}})" },
+    { "StringEscapes", [](ZkMessage& m) { m.addData("s", std::string("q\"b\\/\x01\t\xC3\xA9")); },
+        "{\"address\":\"mirro\",\"action\":\"request\",\"data\":{\"s\":\"q\\\"b\\\\/\\u0001\\t\xC3\xA9\"}}" },
     { "TextEndsAtNul", [](ZkMessage& m) { m.addData("s", std::string("ab\0cd", 5)); },
-      R"({"address":"mirro","action":"request","data":{"s":"ab"}})" },
+        R"({"address":"mirro","action":"request","data":{"s":"ab"}})" },
     { "NestedObject",
-      [](ZkMessage& m) {
-          rapidjson::Document nested;
-          nested.Parse(R"({"x":1,"y":[true]})");
-          m.addObjectData("view_fill", nested);
-      },
-      R"({"address":"mirro","action":"request","data":{"view_fill":{"x":1,"y":[true]}}})" },
+        [](ZkMessage& m) {
+            rapidjson::Document nested;
+            nested.Parse(R"({"x":1,"y":[true]})");
+            m.addObjectData("view_fill", nested);
+        },
+        R"({"address":"mirro","action":"request","data":{"view_fill":{"x":1,"y":[true]}}})" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ZkMessageWriting, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZkMessageWrapper, CarriesInnerTextAsEscapedStringThatParsesBack)
 {
@@ -98,8 +98,8 @@ TEST(ZkMessageWrapper, CarriesInnerTextAsEscapedStringThatParsesBack)
 
     const std::string wrapped = ZkMessage::wrapForDevice("dev-1", inner);
     EXPECT_EQ(wrapped,
-              R"({"address":"device","action":"sendmessage","data":{"to":"dev-1","message":)"
-              R"("{\"address\":\"mirro\",\"action\":\"request\",\"data\":{\"name\":\"line\\nbreak \\\"quoted\\\"\"}}"}})");
+        R"({"address":"device","action":"sendmessage","data":{"to":"dev-1","message":)"
+        R"("{\"address\":\"mirro\",\"action\":\"request\",\"data\":{\"name\":\"line\\nbreak \\\"quoted\\\"\"}}"}})");
 
     rapidjson::Document outer;
     outer.Parse(wrapped.c_str());
@@ -110,7 +110,7 @@ TEST(ZkMessageWrapper, CarriesInnerTextAsEscapedStringThatParsesBack)
 TEST(ZkMessageNonFinite, IsNeverWrittenOrWrapped)
 {
     for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity() }) {
+             -std::numeric_limits<float>::infinity() }) {
         ZkMessage message("mirrorControl", "annotation");
         message.addData("x", bad);
         message.addData("y", 1.0f);

@@ -2,6 +2,7 @@
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/device/DeviceManager.h"
 #include "cast/device/DeviceMessageProcessor_PC.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/OutboundCase.h"
 #include "support/SentTexts.h"
@@ -54,10 +55,7 @@ CallLog& serverLog()
     return log;
 }
 
-std::string device(const std::string& action, const std::string& data)
-{
-    return R"({"address":"device","action":")" + action + R"(","data":)" + data + "}";
-}
+const Envelope device("device");
 
 class DeviceInbound : public testing::TestWithParam<InboundCase>
 {

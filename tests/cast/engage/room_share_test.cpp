@@ -2,6 +2,7 @@
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/engage/ZkEngageManager.h"
 #include "cast/engage/ZkEngageProcessor.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/TestHub.h"
 
@@ -36,10 +37,7 @@ CallLog& roomLog()
     return log;
 }
 
-std::string remoteshare(const std::string& action, const std::string& data)
-{
-    return R"({"address":"remoteshare","action":")" + action + R"(","data":)" + data + "}";
-}
+const Envelope remoteshare("remoteshare");
 
 class RoomShareInbound : public testing::TestWithParam<InboundCase>
 {

@@ -1,5 +1,6 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/localcast/ZkLocalRereManager.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/OutboundCase.h"
 #include "support/SentTexts.h"
@@ -39,10 +40,7 @@ CallLog& viewLog()
     return log;
 }
 
-std::string localcast(const std::string& action, const std::string& data)
-{
-    return R"({"address":"localcast","action":")" + action + R"(","data":)" + data + "}";
-}
+const Envelope localcast("localcast");
 
 class LocalCastInbound : public testing::TestWithParam<InboundCase>
 {

@@ -1,6 +1,7 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/mirror/MirroControlManager.h"
 #include "cast/mirror/MirroControlProcessor.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/OutboundCase.h"
 #include "support/SentTexts.h"
@@ -57,10 +58,7 @@ CallLog& mirrorLog()
     return log;
 }
 
-std::string mirro(const std::string& action, const std::string& data)
-{
-    return R"({"address":"mirro","action":")" + action + R"(","data":)" + data + "}";
-}
+const Envelope mirro("mirro");
 
 class MirrorInbound : public testing::TestWithParam<InboundCase>
 {

@@ -3,6 +3,7 @@
 #include "cast/search/ZkClientSearcher.h"
 #include "cast/search/ZkDeviceSearcherProcessor.h"
 #include "cast/search/ZkGroupSearcher.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
@@ -53,9 +54,11 @@ CallLog& searchLog()
     return log;
 }
 
+const Envelope mdns("mdns");
+
 std::string searched(const std::string& data)
 {
-    return R"({"address":"mdns","action":"onSearched","data":)" + data + "}";
+    return mdns("onSearched", data);
 }
 
 class DiscoveryInbound : public testing::TestWithParam<InboundCase>
@@ -106,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Mdns, DiscoveryInbound,
                      R"("action":"add","sn":42})"),
             {} },
         InboundCase { "OtherAction",
-            R"({"address":"mdns","action":"onLost","data":{"name":"Room","protol":"_zkclient._tcp",)"
-            R"("ip":"192.168.1.20","port":9000,"action":"add"}})",
+            mdns("onLost",
+                R"({"name":"Room","protol":"_zkclient._tcp","ip":"192.168.1.20","port":9000,)"
+                R"("action":"add"})"),
             {}, false }),
     InboundCase::testName);
 

@@ -1,5 +1,6 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/ssid/SSIDManager.h"
+#include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
@@ -37,10 +38,7 @@ CallLog& decodeLog()
     return log;
 }
 
-std::string ssidGen(const std::string& action, const std::string& data)
-{
-    return R"({"address":"ssid_gen","action":")" + action + R"(","data":)" + data + "}";
-}
+const Envelope ssidGen("ssid_gen");
 
 class DecodeInbound : public testing::TestWithParam<InboundCase>
 {
