@@ -2,6 +2,7 @@
 
 // The application's side of the media features in an end-to-end test: stream and push events become lines on
 // the shared trail, and the sinks announced are kept so the test can attach its consumers.
+#include "cast/file/IFileListener.h"
 #include "cast/mediasink/IMediaSinkListener.h"
 #include "cast/mediasink/MediaSink_PC.h"
 #include "support/EventTrail.h"
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class MediaRecorder : public IMediaSinkListener
+class MediaRecorder : public IMediaSinkListener, public IFileListener
 {
 public:
     explicit MediaRecorder(std::shared_ptr<EventTrail> trail)
@@ -31,6 +32,27 @@ public:
     void onMediaSinkRemoved(std::shared_ptr<MediaSink_PC> sink) override
     {
         trail_->add("sink removed " + sink->getInfo().getId());
+    }
+
+    void onSendFile(const std::string& file, const std::string& ofile, const std::string& deviceId) override
+    {
+        trail_->add("file sent " + file + " " + ofile + " " + deviceId);
+    }
+    void onUpdatePlayState(std::string file, int state, std::string deviceId) override
+    {
+        trail_->add("file state " + file + " " + std::to_string(state) + " " + deviceId);
+    }
+    void onUpdatePosition(std::string file, std::string position, std::string deviceId) override
+    {
+        trail_->add("file position " + file + " " + position + " " + deviceId);
+    }
+    void onUpdateDuration(std::string file, std::string duration, std::string deviceId) override
+    {
+        trail_->add("file duration " + file + " " + duration + " " + deviceId);
+    }
+    void onPreviewFile(const std::string& id, std::string deviceId) override
+    {
+        trail_->add("file preview " + id + " " + deviceId);
     }
 
     std::shared_ptr<MediaSink_PC> lastSink()

@@ -2,6 +2,7 @@
 // consumers, and (below) pushes of this computer's capture sources.
 #include "EndToEndTest.h"
 #include "MediaRecorder.h"
+#include "cast/file/FileManager.h"
 #include "cast/mediasink/MediaSinkManager_PC.h"
 #include "platform/hub/sim/SimFramePattern.h"
 #include "platform/hub/sim/SimHash.h"
@@ -26,6 +27,7 @@ protected:
     {
         EndToEndTest::SetUp();
         DiZazaDuviri::getInstance()->getMediaSinkManager()->addMediaSinkListener(media);
+        DiZazaDuviri::getInstance()->getFileManager()->addFileListener(media);
     }
 
     // The receiver's screen is viewed: its stream is announced and the application attaches consumers.
@@ -127,6 +129,25 @@ TEST_F(MediaEndToEnd, ApplicationClosingTheSinkStopsTheReceiversStream)
     DiZazaDuviri::getInstance()->getMediaSinkManager()->closeMediaSink(sink->getInfo().getId());
     ASSERT_TRUE(sim->waitUntil([&] { return !sim->receiver(9100).streaming; }, kWaitMs));
     EXPECT_EQ(sim->receivedCount("mediasink", "disconnect"), 1u);
+    expectQuiet();
+}
+TEST_F(MediaEndToEnd, SharedFilePlaysAndTheReceiversReportsComeBack)
+{
+    connectRoomA();
+    auto files = DiZazaDuviri::getInstance()->getFileManager();
+    files->updateStaticHost(sim->address()); // as the connect page does once connected
+    files->start();
+    files->sendFile("/tmp/a.mp4", "sim-9100");
+    EXPECT_EQ(trail->next(2, kWaitMs),
+        (Events { "file duration /tmp/a.mp4 60000 sim-9100", "file state /tmp/a.mp4 1 sim-9100" }));
+    ASSERT_TRUE(sim->initiate(9100, "file.onUpdatePosition", R"({"file":"/tmp/a.mp4","position":"1500"})"));
+    ASSERT_TRUE(sim->initiate(9100, "file.onPreviewFile", R"({"id":"3"})"));
+    ASSERT_TRUE(sim->initiate(9100, "file.onSendFile"));
+    EXPECT_EQ(trail->next(3, kWaitMs),
+        (Events { "file position /tmp/a.mp4 1500 sim-9100", "file preview 3 sim-9100",
+            "file sent http://" + sim->address() + ":8080/files/shared.png shared.png sim-9100" }));
+    // A file offered from anywhere but the connected receiver never reaches the application.
+    ASSERT_TRUE(sim->initiate(9100, "file.onSendFile", R"({"file":"http://203.0.113.9:8080/x.png"})"));
     expectQuiet();
 }
 } // namespace
