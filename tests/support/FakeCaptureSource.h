@@ -26,6 +26,7 @@ public:
     ~FakeCaptureSource() override;
 
     std::string getType() override { return type_; }
+    const std::string& typeName() const { return type_; }
     std::string constructSendJson() override;
     void start() override;
     // Ends the capture thread and waits for it; may be called from any thread but the capture thread.

@@ -3,6 +3,8 @@
 // The application's side of the media features in an end-to-end test: stream and push events become lines on
 // the shared trail, and the sinks announced are kept so the test can attach its consumers.
 #include "cast/file/IFileListener.h"
+#include "cast/mediapusher/IMediaPusherListener.h"
+#include "cast/mediapusher/MediaPusher_PC.h"
 #include "cast/mediasink/IMediaSinkListener.h"
 #include "cast/mediasink/MediaSink_PC.h"
 #include "support/EventTrail.h"
@@ -12,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class MediaRecorder : public IMediaSinkListener, public IFileListener
+class MediaRecorder : public IMediaSinkListener, public IMediaPusherListener, public IFileListener
 {
 public:
     explicit MediaRecorder(std::shared_ptr<EventTrail> trail)
@@ -32,6 +34,20 @@ public:
     void onMediaSinkRemoved(std::shared_ptr<MediaSink_PC> sink) override
     {
         trail_->add("sink removed " + sink->getInfo().getId());
+    }
+
+    void onMediaPusherClosed() override { trail_->add("pusher closed"); }
+    void onMediaPusherCreated(std::shared_ptr<MediaPusher_PC> pusher) override
+    {
+        trail_->add("pusher created " + pusher->getPusherId() + " " + pusher->getLocalId());
+    }
+    void onCheckMediaDeviceResult(std::string cameraList, std::string microphoneList) override
+    {
+        trail_->add("media devices " + cameraList + " / " + microphoneList);
+    }
+    void currentDevOccupied(std::string cameraName, std::string microphoneName) override
+    {
+        trail_->add("device state " + cameraName + " " + microphoneName);
     }
 
     void onSendFile(const std::string& file, const std::string& ofile, const std::string& deviceId) override

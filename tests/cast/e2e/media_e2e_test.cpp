@@ -3,10 +3,13 @@
 #include "EndToEndTest.h"
 #include "MediaRecorder.h"
 #include "cast/file/FileManager.h"
+#include "cast/mediapusher/MediaPusherManager.h"
 #include "cast/mediasink/MediaSinkManager_PC.h"
+#include "cast/mediasource/MediaSourceManager_PC.h"
 #include "platform/hub/sim/SimFramePattern.h"
 #include "platform/hub/sim/SimHash.h"
 #include "platform/hub/sim/SimSoundPattern.h"
+#include "support/FakeCaptureSource.h"
 #include "support/FrameCollector.h"
 
 namespace {
@@ -28,7 +31,42 @@ protected:
         EndToEndTest::SetUp();
         DiZazaDuviri::getInstance()->getMediaSinkManager()->addMediaSinkListener(media);
         DiZazaDuviri::getInstance()->getFileManager()->addFileListener(media);
+        DiZazaDuviri::getInstance()->getMediaPusherManager()->addMediaPusherListener(media);
     }
+
+    void TearDown() override
+    {
+        // The hub may still be starting or stopping them: stop them before they go.
+        sound->stop();
+        screen->stop();
+    }
+
+    // The main window's start-up: the sound source as "playout", the screen as "screen".
+    void registerSources()
+    {
+        auto sources = DiZazaDuviri::getInstance()->getMediaSourceManager();
+        sources->registerMediaSource("playout", sound);
+        sources->registerMediaSource("screen", screen);
+    }
+
+    // What the receiver counted of a source is exactly what the source sent, buffer for buffer.
+    void expectReceivedAllOf(const FakeCaptureSource& source)
+    {
+        const auto stats = sim->media().stats(source.typeName());
+        const auto sent = source.hashes();
+        EXPECT_GT(sent.size(), 0u);
+        EXPECT_EQ(stats.buffers, sent.size()) << source.typeName();
+        EXPECT_EQ(stats.rejected, 0u) << source.typeName();
+        const size_t kept = std::min(sent.size(), stats.hashes.size());
+        EXPECT_EQ(std::vector<uint64_t>(stats.hashes.end() - long(kept), stats.hashes.end()),
+            std::vector<uint64_t>(sent.end() - long(kept), sent.end()))
+            << source.typeName();
+    }
+
+    std::shared_ptr<FakeCaptureSource> sound
+        = std::make_shared<FakeCaptureSource>("playout", FakeCaptureSource::Kind::Sound);
+    std::shared_ptr<FakeCaptureSource> screen
+        = std::make_shared<FakeCaptureSource>("screen", FakeCaptureSource::Kind::Screen);
 
     // The receiver's screen is viewed: its stream is announced and the application attaches consumers.
     std::shared_ptr<MediaSink_PC> viewRoomA()
@@ -148,6 +186,86 @@ TEST_F(MediaEndToEnd, SharedFilePlaysAndTheReceiversReportsComeBack)
             "file sent http://" + sim->address() + ":8080/files/shared.png shared.png sim-9100" }));
     // A file offered from anywhere but the connected receiver never reaches the application.
     ASSERT_TRUE(sim->initiate(9100, "file.onSendFile", R"({"file":"http://203.0.113.9:8080/x.png"})"));
+    expectQuiet();
+}
+TEST_F(MediaEndToEnd, MirrorPushRunsTheRegisteredSourcesAndTheReceiverCountsWhatTheySent)
+{
+    registerSources();
+    connectRoomA();
+    auto* server = DiZazaDuviri::getInstance();
+    server->getMirroControlManager()->requestMirro("sim-9100", SimTestHub::kOwnName);
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "mirror answer yes" });
+
+    auto pushers = server->getMediaPusherManager();
+    auto push = pushers->requestPusher("playout", "screen", "sim-9100");
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "pusher created pusher-1 " + push->getLocalId() });
+    EXPECT_EQ(push->getPusherId(), "pusher-1");
+    ASSERT_TRUE(sound->waitForSent(20, kWaitMs));
+    ASSERT_TRUE(screen->waitForSent(20, kWaitMs));
+    EXPECT_EQ(sim->startedSources(), (std::map<std::string, int> { { "playout", 1 }, { "screen", 1 } }));
+
+    pushers->stopMediaPusher(push);
+    ASSERT_TRUE(sim->waitUntil([&] { return !sound->running() && !screen->running(); }, kWaitMs));
+    ASSERT_TRUE(sim->settle(kWaitMs));
+    EXPECT_EQ(sim->pushes()[0].state, "stopped");
+    EXPECT_TRUE(sim->startedSources().empty());
+    expectReceivedAllOf(*sound);
+    expectReceivedAllOf(*screen);
+    EXPECT_EQ(sim->media().stats("screen").width, FakeCaptureSource::kScreenWidth);
+    EXPECT_EQ(sim->media().stats("playout").sampleRate, 44100);
+    EXPECT_EQ(sound->starts(), 1);
+    expectQuiet(); // the caller stopped it, so nobody is told it closed
+}
+
+TEST_F(MediaEndToEnd, PushStoppedBeforeItsConfirmationEndsStoppedOnTheReceiverToo)
+{
+    sim->setReceivers({ [] {
+        SimReceiverSpec slow = roomA();
+        slow.holdPushes = true;
+        return slow;
+    }() });
+    registerSources();
+    connectRoomA();
+    auto pushers = DiZazaDuviri::getInstance()->getMediaPusherManager();
+    auto push = pushers->requestPusher("playout", "screen", "sim-9100");
+    ASSERT_TRUE(sim->waitUntil([&] { return !sim->pushes().empty(); }, kWaitMs));
+    pushers->stopMediaPusher(push);
+    ASSERT_TRUE(sim->waitUntil([&] { return sim->receivedCount("mediapusher", "stop_pusher") == 1; }, kWaitMs));
+    EXPECT_EQ(sim->pushes()[0].state, "held") << "a stop for a push still being set up is lost on the way";
+
+    // The late confirmation starts the push; the program must stop it again.
+    ASSERT_EQ(sim->releaseHeldPushes(), 1);
+    ASSERT_TRUE(sim->waitUntil([&] { return sim->pushes()[0].state == "stopped"; }, kWaitMs));
+    ASSERT_TRUE(sim->waitUntil([&] { return !sound->running() && !screen->running(); }, kWaitMs));
+    EXPECT_TRUE(sim->startedSources().empty());
+    EXPECT_EQ(sim->receivedCount("mediapusher", "stop_pusher"), 2u);
+    expectQuiet(); // neither the late confirmation nor its stop is told to anyone
+}
+
+TEST_F(MediaEndToEnd, ReceiverLeavingMidPushStopsTheSourcesAndClosesThePush)
+{
+    registerSources();
+    connectRoomA();
+    auto push = DiZazaDuviri::getInstance()->getMediaPusherManager()->requestPusher("playout", "screen", "sim-9100");
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "pusher created pusher-1 " + push->getLocalId() });
+    ASSERT_TRUE(sound->waitForSent(5, kWaitMs));
+    ASSERT_TRUE(sim->leave(9100));
+    EXPECT_EQ(trail->next(3, kWaitMs),
+        (Events { "pusher closed", "disconnected " + connector->getId(), "device removed sim-9100 Room A" }));
+    ASSERT_TRUE(sim->waitUntil([&] { return !sound->running() && !screen->running(); }, kWaitMs));
+    ASSERT_TRUE(sim->settle(kWaitMs));
+    expectReceivedAllOf(*sound);
+    expectReceivedAllOf(*screen);
+    expectQuiet();
+}
+
+TEST_F(MediaEndToEnd, ReceiverReportsItsCameraAndMicrophone)
+{
+    connectRoomA();
+    DiZazaDuviri::getInstance()->getMediaPusherManager()->checkMediaDevice("sim-9100");
+    ASSERT_TRUE(sim->initiate(9100, "mediapusher.onMediaDeviceState"));
+    EXPECT_EQ(trail->next(2, kWaitMs),
+        (Events { "media devices Room A Camera / Room A Microphone", "device state camera busy" }));
     expectQuiet();
 }
 } // namespace
