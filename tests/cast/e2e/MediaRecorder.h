@@ -7,6 +7,7 @@
 #include "cast/mediapusher/MediaPusher_PC.h"
 #include "cast/mediasink/IMediaSinkListener.h"
 #include "cast/mediasink/MediaSink_PC.h"
+#include "cast/remotecontrol/IZkRemoteControlListener.h"
 #include "support/EventTrail.h"
 
 #include <memory>
@@ -14,7 +15,10 @@
 #include <string>
 #include <vector>
 
-class MediaRecorder : public IMediaSinkListener, public IMediaPusherListener, public IFileListener
+class MediaRecorder : public IMediaSinkListener,
+                      public IMediaPusherListener,
+                      public IFileListener,
+                      public IZkRemoteControlListener
 {
 public:
     explicit MediaRecorder(std::shared_ptr<EventTrail> trail)
@@ -71,6 +75,11 @@ public:
         trail_->add("file preview " + id + " " + deviceId);
     }
 
+    void onPress(OnRemoteTouchEvent event) override { trail_->add("press " + touch(event)); }
+    void onRelease(OnRemoteTouchEvent event) override { trail_->add("release " + touch(event)); }
+    void onMove(OnRemoteTouchEvent event) override { trail_->add("move " + touch(event)); }
+    void onClick(OnRemoteTouchEvent event) override { trail_->add("click " + touch(event)); }
+
     std::shared_ptr<MediaSink_PC> lastSink()
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -78,6 +87,11 @@ public:
     }
 
 private:
+    static std::string touch(const OnRemoteTouchEvent& event)
+    {
+        return std::to_string(event.x) + "," + std::to_string(event.y) + " #" + std::to_string(event.touchId);
+    }
+
     std::shared_ptr<EventTrail> trail_;
     std::mutex lock_;
     std::vector<std::shared_ptr<MediaSink_PC>> sinks_;

@@ -6,6 +6,7 @@
 #include "cast/mediapusher/MediaPusherManager.h"
 #include "cast/mediasink/MediaSinkManager_PC.h"
 #include "cast/mediasource/MediaSourceManager_PC.h"
+#include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "platform/hub/sim/SimFramePattern.h"
 #include "platform/hub/sim/SimHash.h"
 #include "platform/hub/sim/SimSoundPattern.h"
@@ -266,6 +267,38 @@ TEST_F(MediaEndToEnd, ReceiverReportsItsCameraAndMicrophone)
     ASSERT_TRUE(sim->initiate(9100, "mediapusher.onMediaDeviceState"));
     EXPECT_EQ(trail->next(2, kWaitMs),
         (Events { "media devices Room A Camera / Room A Microphone", "device state camera busy" }));
+    expectQuiet();
+}
+TEST_F(MediaEndToEnd, ReceiversTouchesArriveOnlyWhileReceptionIsOn)
+{
+    connectRoomA();
+    auto remote = DiZazaDuviri::getInstance()->getRemoteControlManager();
+    remote->addRemoteControlListener(media);
+    EXPECT_FALSE(sim->touch(9100, "down", 1, 2));
+    remote->startReceiveRemoteData();
+    ASSERT_TRUE(sim->waitUntil([&] { return sim->touchReceptionOn(); }, kWaitMs));
+    ASSERT_TRUE(sim->touch(9100, "down", 100, 200, 3));
+    ASSERT_TRUE(sim->touch(9100, "move", 110, 210, 3));
+    ASSERT_TRUE(sim->touch(9100, "cancel", 110, 210, 3));
+    EXPECT_EQ(trail->next(2, kWaitMs), (Events { "press 100,200 #3", "move 110,210 #3" }));
+    ASSERT_TRUE(sim->settle(kWaitMs));
+
+    // Stopping with the press still held lets go of it where the touch last was.
+    remote->stopReceiveRemoteData();
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "release 110,210 #3" });
+    ASSERT_TRUE(sim->waitUntil([&] { return !sim->touchReceptionOn(); }, kWaitMs));
+    EXPECT_FALSE(sim->touch(9100, "up", 110, 210, 3));
+    expectQuiet();
+}
+
+TEST_F(MediaEndToEnd, ScreenshotComesBackAsASharedFile)
+{
+    connectRoomA();
+    auto* server = DiZazaDuviri::getInstance();
+    server->getFileManager()->updateStaticHost(sim->address());
+    server->getRemoteControlManager()->requestScreenshot("sim-9100");
+    EXPECT_EQ(trail->next(1, kWaitMs),
+        Events { "file sent http://" + sim->address() + ":8080/screenshot/shot-1.png shot-1.png sim-9100" });
     expectQuiet();
 }
 } // namespace

@@ -410,6 +410,19 @@ TEST_F(SimSession, EveryInitiativeOfTheScriptFillsWithItsDefaults)
     }
 }
 
+TEST_F(SimSession, InitiativesComeAfterAnswersToWhatTheProgramSaidBefore)
+{
+    program.connect(9100);
+    for (int round = 0; round < 20; ++round) {
+        program.send(SimProgram::wrap("sim-9100", R"({"address":"device","action":"getdescription","data":{}})"));
+        ASSERT_TRUE(program.sim().requestMirror(9100));
+        const Texts texts = program.newTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_NE(texts[0].find("ongetdescription"), std::string::npos) << round;
+        EXPECT_NE(texts[1].find("onRequest"), std::string::npos) << round;
+    }
+}
+
 TEST_F(SimSession, InitiativesNeedTheirGateOpen)
 {
     EXPECT_FALSE(program.sim().requestMirror(9100)) << "not connected";

@@ -74,7 +74,8 @@ struct SimHub::Receiver
     std::string senderName;
     bool connected = false;
     bool awaitingCode = false;
-    int64_t seq = 0;
+    // How often each reply or initiative row has run for this receiver: its "${seq}".
+    std::map<const void*, int64_t> uses;
     std::shared_ptr<SimStream> stream;
     bool streaming = false;
     uint64_t streamGeneration = 0;
@@ -215,8 +216,7 @@ void SimHub::answer(
                 continue;
             }
         }
-        ++receiver.seq;
-        auto ctx = context(&receiver);
+        auto ctx = context(&receiver, ++receiver.uses[&reply]);
         ctx.AddMember("in", rapidjson::Value(data, ctx.GetAllocator()), ctx.GetAllocator());
         std::vector<std::string> texts;
         if (!fillAll(reply.messages, ctx, texts)) {
@@ -483,7 +483,7 @@ int SimHub::addReceiverLocked(SimReceiverSpec spec)
     return result;
 }
 
-rapidjson::Document SimHub::context(Receiver* receiver) const
+rapidjson::Document SimHub::context(Receiver* receiver, int64_t seq) const
 {
     rapidjson::Document ctx(rapidjson::kObjectType);
     auto& allocator = ctx.GetAllocator();
@@ -498,7 +498,7 @@ rapidjson::Document SimHub::context(Receiver* receiver) const
         ctx.AddMember("port", receiver->spec.port, allocator);
         ctx.AddMember("type", receiver->kind->deviceType, allocator);
         ctx.AddMember("httpPort", receiver->kind->httpPort, allocator);
-        ctx.AddMember("seq", receiver->seq, allocator);
+        ctx.AddMember("seq", seq, allocator);
     }
     return ctx;
 }
@@ -659,42 +659,52 @@ void SimHub::changed()
     changed_.notify_all();
 }
 
+void SimHub::script(const std::function<void()>& change)
+{
+    const auto locked = [this, &change] {
+        std::lock_guard<std::mutex> guard(lock_);
+        change();
+    };
+    if (!scheduler_.call(locked)) {
+        locked();
+    }
+    changed();
+}
+
 void SimHub::setReceivers(std::vector<SimReceiverSpec> specs)
 {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    script([&] {
         receivers_.clear();
         for (auto& spec : specs) {
             addReceiverLocked(std::move(spec));
         }
-    }
-    changed();
+    });
 }
 
 int SimHub::addReceiver(SimReceiverSpec spec)
 {
     int port = 0;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    script([&] {
         port = addReceiverLocked(std::move(spec));
         Receiver* receiver = findByPort(port);
         if (receiver != nullptr && receiver->spec.discoverable) {
             announce(*receiver, "add");
         }
-    }
-    changed();
+    });
     return port;
 }
 
 bool SimHub::setAnswer(int port, const std::string& question, const std::string& answer)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    Receiver* receiver = findByPort(port);
-    if (receiver == nullptr) {
-        return false;
-    }
-    receiver->spec.answers[question] = answer;
-    return true;
+    bool set = false;
+    script([&] {
+        Receiver* receiver = findByPort(port);
+        if (receiver != nullptr) {
+            receiver->spec.answers[question] = answer;
+            set = true;
+        }
+    });
+    return set;
 }
 
 std::vector<SimHub::ReceiverState> SimHub::receivers() const
@@ -741,38 +751,40 @@ bool SimHub::initiate(int port, const std::string& initiative, const std::string
     if (row == nullptr || !SimJson::parseObject(argumentsJson, arguments)) {
         return false;
     }
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        Receiver* receiver = findByPort(port);
-        if (receiver == nullptr || !receiver->present || inbound_ == nullptr) {
-            return false;
-        }
-        if ((row->gate == SimScript::Gate::Connected && !receiver->connected)
-            || (row->gate == SimScript::Gate::TouchReception && !touchOn_)) {
-            return false;
-        }
-        ++receiver->seq;
-        auto ctx = context(receiver);
-        auto& allocator = ctx.GetAllocator();
-        rapidjson::Document merged(&allocator);
-        if (!SimTemplate::fill(row->defaults, ctx, merged) || !merged.IsObject()) {
-            return false;
-        }
-        for (auto& member : arguments.GetObject()) {
-            merged.RemoveMember(member.name);
-            merged.AddMember(
-                rapidjson::Value(member.name, allocator), rapidjson::Value(member.value, allocator), allocator);
-        }
-        ctx.AddMember("arg", static_cast<rapidjson::Value&>(merged), allocator);
-        std::vector<std::string> texts;
-        if (!fillAll(row->messages, ctx, texts)) {
-            return false;
-        }
-        for (auto& text : texts) {
-            inbound_->deliverText(std::move(text));
-        }
+    bool sent = false;
+    script([&] { sent = initiateLocked(port, *row, arguments); });
+    return sent;
+}
+
+bool SimHub::initiateLocked(int port, const SimScript::Initiative& row, const rapidjson::Value& arguments)
+{
+    Receiver* receiver = findByPort(port);
+    if (receiver == nullptr || !receiver->present || inbound_ == nullptr) {
+        return false;
     }
-    changed();
+    if ((row.gate == SimScript::Gate::Connected && !receiver->connected)
+        || (row.gate == SimScript::Gate::TouchReception && !touchOn_)) {
+        return false;
+    }
+    auto ctx = context(receiver, ++receiver->uses[&row]);
+    auto& allocator = ctx.GetAllocator();
+    rapidjson::Document merged(&allocator);
+    if (!SimTemplate::fill(row.defaults, ctx, merged) || !merged.IsObject()) {
+        return false;
+    }
+    for (const auto& member : arguments.GetObject()) {
+        merged.RemoveMember(member.name);
+        merged.AddMember(
+            rapidjson::Value(member.name, allocator), rapidjson::Value(member.value, allocator), allocator);
+    }
+    ctx.AddMember("arg", static_cast<rapidjson::Value&>(merged), allocator);
+    std::vector<std::string> texts;
+    if (!fillAll(row.messages, ctx, texts)) {
+        return false;
+    }
+    for (auto& text : texts) {
+        inbound_->deliverText(std::move(text));
+    }
     return true;
 }
 
@@ -796,61 +808,57 @@ bool SimHub::touchReceptionOn() const
 
 bool SimHub::leave(int port)
 {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    bool left = false;
+    script([&] {
         Receiver* receiver = findByPort(port);
         if (receiver == nullptr || !receiver->present) {
-            return false;
+            return;
         }
         dropConnection(*receiver);
         if (receiver->spec.discoverable) {
             announce(*receiver, "remove");
         }
         receiver->present = false;
-    }
-    changed();
-    return true;
+        left = true;
+    });
+    return left;
 }
 
 bool SimHub::startStream(int port, const std::string& vtype)
 {
     bool started = false;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    script([&] {
         Receiver* receiver = findByPort(port);
         started
             = inbound_ != nullptr && receiver != nullptr && receiver->present && startStreamLocked(*receiver, vtype);
-    }
-    changed();
+    });
     return started;
 }
 
 bool SimHub::pumpStream(int port, int videoFrames, int audioBuffers)
 {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    bool pumped = false;
+    script([&] {
         Receiver* receiver = findByPort(port);
-        if (receiver == nullptr || !receiver->streaming) {
-            return false;
+        if (receiver != nullptr && receiver->streaming) {
+            sendStreamItems(*receiver, videoFrames, audioBuffers);
+            pumped = true;
         }
-        sendStreamItems(*receiver, videoFrames, audioBuffers);
-    }
-    changed();
-    return true;
+    });
+    return pumped;
 }
 
 bool SimHub::stopStream(int port)
 {
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    bool stopped = false;
+    script([&] {
         Receiver* receiver = findByPort(port);
-        if (receiver == nullptr || !receiver->streaming) {
-            return false;
+        if (receiver != nullptr && receiver->streaming) {
+            endStream(*receiver, true);
+            stopped = true;
         }
-        endStream(*receiver, true);
-    }
-    changed();
-    return true;
+    });
+    return stopped;
 }
 
 std::vector<SimStream::SentVideo> SimHub::sentVideo(int port) const
@@ -888,16 +896,14 @@ std::map<std::string, int> SimHub::startedSources() const
 int SimHub::releaseHeldPushes()
 {
     int released = 0;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
+    script([&] {
         for (auto& push : pushes_) {
             if (push->state.state == "held") {
                 activatePush(*push);
                 ++released;
             }
         }
-    }
-    changed();
+    });
     return released;
 }
 

@@ -25,6 +25,8 @@
 // in order on the backend's own thread; what the receivers answer or do comes from SimScript's tables. Media
 // buffers are checked, counted and hashed on the caller's thread under a short lock of their own.
 // Tests reach the running backend with current(), script the receivers' own initiatives and ask what arrived.
+// A test's call runs on the backend's thread too, after whatever the program sent before it, and returns once
+// done: what a receiver does of its own accord never overtakes its answers to earlier requests.
 class SimHub : public HubBackend, public std::enable_shared_from_this<SimHub>
 {
 public:
@@ -127,6 +129,10 @@ private:
     struct Push;
     using Handler = void (SimHub::*)(const rapidjson::Value& data);
 
+    // Test-side changes run on the script thread, in order with what the program sent before them; before
+    // start() and after stop() they run on the caller's thread. Either way under lock_.
+    void script(const std::function<void()>& change);
+    bool initiateLocked(int port, const SimScript::Initiative& row, const rapidjson::Value& arguments);
     void handleText(const std::string& text);
     void record(const std::string& address, const std::string& action, const rapidjson::Value& data,
         const std::string& deviceId, bool wrapped);
@@ -151,7 +157,7 @@ private:
     Receiver* findByDeviceId(const std::string& deviceId);
     Receiver* findByConnector(const std::string& connectorId);
     int addReceiverLocked(SimReceiverSpec spec);
-    rapidjson::Document context(Receiver* receiver) const;
+    rapidjson::Document context(Receiver* receiver, int64_t seq = 0) const;
     void deliverTemplate(const char* templateText, rapidjson::Document& context);
     void deliverEvent(SimScript::Event event, Receiver* receiver,
         const std::vector<std::pair<const char*, std::string>>& eventValues = {});

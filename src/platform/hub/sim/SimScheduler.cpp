@@ -13,6 +13,7 @@ void SimScheduler::start()
     }
     running_ = true;
     thread_ = std::thread(&SimScheduler::run, this);
+    threadId_ = thread_.get_id();
 }
 
 void SimScheduler::stop()
@@ -26,7 +27,36 @@ void SimScheduler::stop()
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) {
         thread_.join();
     }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++stops_;
+    }
+    finished_.notify_all();
     idle_.notify_all();
+}
+
+bool SimScheduler::call(const std::function<void()>& task)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!running_) {
+        return false;
+    }
+    if (std::this_thread::get_id() == threadId_) {
+        guard.unlock();
+        task();
+        return true;
+    }
+    bool done = false;
+    const uint64_t stops = stops_;
+    tasks_.emplace(Key(Clock::now(), nextSeq_++), [this, &task, &done] {
+        task();
+        std::lock_guard<std::mutex> finished(lock_);
+        done = true;
+        finished_.notify_all();
+    });
+    wake_.notify_one();
+    finished_.wait(guard, [&] { return done || stops_ != stops; });
+    return done;
 }
 
 void SimScheduler::post(std::function<void()> task)

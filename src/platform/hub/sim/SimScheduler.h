@@ -26,6 +26,10 @@ public:
     void post(std::function<void()> task);
     void postAfter(int delayMs, std::function<void()> task);
 
+    // Runs the task on the scheduler's thread after everything posted before it and waits until it has run;
+    // on that thread itself it runs at once. False, and the task not run, when the scheduler is not running.
+    bool call(const std::function<void()>& task);
+
     // True once no task is due and none is running (later timers do not count), false after the time limit.
     bool waitIdle(int timeoutMs);
 
@@ -40,9 +44,13 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::condition_variable idle_;
+    std::condition_variable finished_;
     std::map<Key, std::function<void()>> tasks_;
     uint64_t nextSeq_ = 0;
     bool busy_ = false;
     bool running_ = false;
     std::thread thread_;
+    std::thread::id threadId_;
+    // Counts completed stops: a caller waiting on call() may give up only once the thread is gone.
+    uint64_t stops_ = 0;
 };
