@@ -4,6 +4,7 @@
 // video frame and sound buffer the device delivers, in order, and waits on them with a time limit.
 #include "platform/hub/ZkLocalDevice.h"
 #include "platform/hub/sim/SimHub.h"
+#include "support/SentTexts.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -105,19 +106,6 @@ public:
         return exchange(R"({"address":"zktclient","action":"connect","data":{"id":")" + connectorId
             + R"(","url":"ws://)" + ip() + ":" + std::to_string(port)
             + R"(/?name=Laptop&type=3&platformType=Win","port":)" + std::to_string(port) + "}}");
-    }
-
-    static std::string wrap(const std::string& deviceId, const std::string& inner)
-    {
-        std::string escaped;
-        for (char c : inner) {
-            if (c == '"' || c == '\\') {
-                escaped += '\\';
-            }
-            escaped += c;
-        }
-        return R"({"address":"device","action":"sendmessage","data":{"to":")" + deviceId + R"(","message":")" + escaped
-            + "\"}}";
     }
 
 private:

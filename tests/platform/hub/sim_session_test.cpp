@@ -133,7 +133,7 @@ TEST_F(SimSession, SessionCodeIsAskedUntilTheRightOneComes)
             R"({"address":"zktclient","action":"createSuccess","data":{"id":"c1","deviceId":"sim-9101"}})",
             R"({"address":"device","action":"onNeedCheckSSID","data":{"deviceId":"sim-9101","name":"Room B"}})" }));
     EXPECT_EQ(
-        program.exchange(SimProgram::wrap("sim-9101", R"({"address":"device","action":"getdescription","data":{}})")),
+        program.exchange(SentTexts::wrapped("sim-9101", R"({"address":"device","action":"getdescription","data":{}})")),
         Texts {})
         << "no conversation before the code";
     EXPECT_EQ(
@@ -227,7 +227,7 @@ TEST_P(SimAnswers, ReceiverAnswersAsScripted)
     if (*GetParam().question) {
         ASSERT_TRUE(program.sim().setAnswer(9100, GetParam().question, GetParam().answer));
     }
-    EXPECT_EQ(program.exchange(SimProgram::wrap("sim-9100", GetParam().request)), expect(GetParam().replies));
+    EXPECT_EQ(program.exchange(SentTexts::wrapped("sim-9100", GetParam().request)), expect(GetParam().replies));
     const auto received = program.sim().received();
     ASSERT_FALSE(received.empty());
     EXPECT_EQ(received.back().deviceId, "sim-9100");
@@ -414,7 +414,7 @@ TEST_F(SimSession, InitiativesComeAfterAnswersToWhatTheProgramSaidBefore)
 {
     program.connect(9100);
     for (int round = 0; round < 20; ++round) {
-        program.send(SimProgram::wrap("sim-9100", R"({"address":"device","action":"getdescription","data":{}})"));
+        program.send(SentTexts::wrapped("sim-9100", R"({"address":"device","action":"getdescription","data":{}})"));
         ASSERT_TRUE(program.sim().requestMirror(9100));
         const Texts texts = program.newTexts();
         ASSERT_EQ(texts.size(), 2u);
