@@ -6,6 +6,7 @@ namespace {
 constexpr uint64_t kOffset = 14695981039346656037ULL;
 constexpr uint64_t kPrime = 1099511628211ULL;
 
+// FNV's constants over whole words, with a shift folding the high bits back so that word order matters.
 uint64_t mix(uint64_t hash, uint64_t word)
 {
     hash ^= word;

@@ -12,6 +12,7 @@ std::string SimHostAddress::find()
     if (getifaddrs(&list) != 0) {
         return kFallback;
     }
+    // Interfaces come in system order; the first real one wins, as it does for the connect screen's own check.
     std::string found;
     for (ifaddrs* entry = list; entry != nullptr && found.empty(); entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || entry->ifa_name == nullptr) {

@@ -304,6 +304,7 @@ void SimHub::onCheckSessionCode(const rapidjson::Value& data)
     if (!SimJson::getString(data, "SSID", code) || !SimJson::getString(data, "deviceId", deviceId)) {
         return;
     }
+    // Until the right code comes the receiver is known to the program ("device"/"add") but takes no requests.
     Receiver* receiver = findByDeviceId(deviceId);
     if (receiver == nullptr || !receiver->awaitingCode) {
         return;
@@ -332,6 +333,7 @@ void SimHub::onSendMessage(const rapidjson::Value& data)
     }
     const auto& innerData = SimJson::data(inner);
     record(address, action, innerData, to, true);
+    // Only a receiver the program is connected to hears it; anything else is recorded and goes no further.
     Receiver* receiver = findByDeviceId(to);
     if (receiver != nullptr && !receiver->connectorId.empty() && !receiver->awaitingCode) {
         answer(*receiver, address, action, innerData);
@@ -361,12 +363,15 @@ void SimHub::onRequestPusher(const rapidjson::Value& data)
     state.vsource = SimJson::stringOr(data, "vsource", "");
     state.deviceId = SimJson::stringOr(data, "deviceId", "");
     state.localId = SimJson::stringOr(data, "localId", "");
+    // A push to a receiver nobody is connected to fails at once, before the hub names a pusher.
     Receiver* receiver = findByDeviceId(state.deviceId);
     if (receiver == nullptr || !receiver->connected) {
         deliverEvent(SimScript::Event::PusherStopped, nullptr, { { "pusherId", "" }, { "localId", state.localId } });
         return;
     }
     state.pusherId = "pusher-" + std::to_string(nextPusher_++);
+    // A receiver set up to hold pushes confirms them only when a test releases them: the window in which the
+    // program may stop a push it has not yet seen confirmed.
     state.state = "held";
     if (!receiver->spec.holdPushes) {
         activatePush(*push);
@@ -399,6 +404,7 @@ void SimHub::onCloseSink(const rapidjson::Value& data)
     if (!SimJson::getString(data, "sinkId", sinkId)) {
         return;
     }
+    // The program closed the sink itself and forgot it: the stream ends without a "remove".
     for (auto& entry : receivers_) {
         Receiver& receiver = *entry.second;
         if (receiver.streaming && receiver.stream->sinkId() == sinkId) {
@@ -407,6 +413,7 @@ void SimHub::onCloseSink(const rapidjson::Value& data)
     }
 }
 
+// Touches flow only between the program's start and stop of touch reception (the initiatives' touch gate).
 void SimHub::onTouchStart(const rapidjson::Value&)
 {
     touchOn_ = true;
@@ -532,6 +539,7 @@ void SimHub::announce(Receiver& receiver, const char* action)
 
 void SimHub::dropConnection(Receiver& receiver)
 {
+    // Everything that rides on the connection ends before it: the stream, then the pushes, then the link.
     if (receiver.streaming) {
         endStream(receiver, true);
     }
@@ -556,6 +564,7 @@ void SimHub::activatePush(Push& push)
     state.state = "active";
     deliverEvent(
         SimScript::Event::PusherCreated, nullptr, { { "pusherId", state.pusherId }, { "localId", state.localId } });
+    // Sources are shared between pushes: started for the first user, stopped with the last.
     for (const std::string* source : { &state.asource, &state.vsource }) {
         if (!source->empty() && sourceUsers_[*source]++ == 0) {
             deliverEvent(SimScript::Event::SourceStart, nullptr, { { "source", *source } });
@@ -617,6 +626,7 @@ void SimHub::streamTick(int port, uint64_t generation)
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
+        // Each tick belongs to one stream: once it ends or restarts, older ticks fall through and stop.
         Receiver* receiver = findByPort(port);
         if (receiver == nullptr || !receiver->streaming || receiver->streamGeneration != generation) {
             return;

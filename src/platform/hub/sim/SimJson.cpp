@@ -5,6 +5,7 @@
 
 bool SimJson::parseObject(const std::string& text, rapidjson::Document& document)
 {
+    // Iterative: hostile nesting in what the program sends cannot exhaust the stack.
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str());
     return !document.HasParseError() && document.IsObject();
 }

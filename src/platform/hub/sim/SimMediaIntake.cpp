@@ -85,6 +85,7 @@ bool SimMediaIntake::take(const std::string& descriptor, std::vector<char> bytes
 
     {
         std::lock_guard<std::mutex> guard(lock_);
+        // Rejected buffers count under their source when it could be read, so a test sees which one misbehaved.
         Stats& stats = stats_[source];
         if (!accepted) {
             ++stats.rejected;

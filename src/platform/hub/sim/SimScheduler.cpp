@@ -41,6 +41,7 @@ bool SimScheduler::call(const std::function<void()>& task)
     if (!running_) {
         return false;
     }
+    // A call made by a task of this scheduler would wait for itself.
     if (std::this_thread::get_id() == threadId_) {
         guard.unlock();
         task();
@@ -55,6 +56,7 @@ bool SimScheduler::call(const std::function<void()>& task)
         finished_.notify_all();
     });
     wake_.notify_one();
+    // The task refers to the caller's stack: give up on it only once the thread that might run it is gone.
     finished_.wait(guard, [&] { return done || stops_ != stops; });
     return done;
 }
@@ -100,6 +102,7 @@ void SimScheduler::run()
             wake_.wait(guard, [this] { return !running_ || !tasks_.empty(); });
             continue;
         }
+        // Waiting for a later timer counts as idle: a paced stream must not keep settle() from returning.
         const auto due = tasks_.begin()->first.first;
         if (due > Clock::now()) {
             idle_.notify_all();

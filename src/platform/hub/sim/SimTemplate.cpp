@@ -74,6 +74,7 @@ bool fillString(const std::string& text, const rapidjson::Value& context, rapidj
         out.SetString(text.c_str(), rapidjson::SizeType(text.size()), allocator);
         return true;
     }
+    // A string that is one placeholder and nothing else takes the value itself, so numbers stay numbers.
     const size_t firstEnd = text.find('}', first);
     if (first == 0 && firstEnd == text.size() - 1) {
         return lookUp(context, text.substr(2, firstEnd - 2), out, allocator);
