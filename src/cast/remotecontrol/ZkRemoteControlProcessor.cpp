@@ -1,13 +1,50 @@
 #include "cast/remotecontrol/ZkRemoteControlProcessor.h"
 
 #include "cast/core/DiZazaDuviriCore.h"
+#include "cast/core/ZkData.h"
+
+#include <QDebug>
 
 void ZkRemoteControlProcessor::init()
 {
     DiZazaDuviriCore::getInstance()->registeMessageListener(kModule, shared_from_this());
 }
 
-bool ZkRemoteControlProcessor::onZkTMessage(const std::string& address, const std::string&, const rapidjson::Value&, const std::string&)
+void ZkRemoteControlProcessor::setOnRemoteControlListener(std::shared_ptr<IZkOnRemoteControlProcessorListener> listener)
 {
-    return address == kModule;
+    listener_.set(std::move(listener));
+}
+
+void ZkRemoteControlProcessor::release()
+{
+    DiZazaDuviriCore::getInstance()->unRegisterMessageListener(shared_from_this());
+    listener_.reset();
+}
+
+bool ZkRemoteControlProcessor::onZkTMessage(
+    const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
+{
+    qDebug().noquote() << "address" << QString::fromStdString(address) << "action" << QString::fromStdString(action);
+    if (address != kModule) {
+        return false;
+    }
+    OnRemoteTouchEvent event;
+    if (!ZkData::get(data, "x", event.x) || !ZkData::get(data, "y", event.y)
+        || !ZkData::opt(data, "touchId", event.touchId)) {
+        return true;
+    }
+    auto listener = listener_.get();
+    if (!listener) {
+        return false;
+    }
+    if (action == "touch_onDown") {
+        listener->onTouchDown(event);
+    } else if (action == "touch_onUp") {
+        listener->onTouchUp(event);
+    } else if (action == "touch_onMove") {
+        listener->onTouchMove(event);
+    } else if (action == "touch_onCancel") {
+        listener->onTouchCancel(event);
+    }
+    return true;
 }
