@@ -1,0 +1,16 @@
+#pragma once
+
+// Makes this system's implementations; the build compiles the one source that fits the system.
+#include "platform/display/IDisplayLayout.h"
+#include "platform/network/INetworkInfo.h"
+#include "platform/permission/IPermissionPlatform.h"
+
+#include <memory>
+
+class DefaultPlatform
+{
+public:
+    static std::shared_ptr<INetworkInfo> createNetwork();
+    static std::shared_ptr<IDisplayLayout> createDisplay();
+    static std::shared_ptr<IPermissionPlatform> createPermissions();
+};

@@ -1,0 +1,69 @@
+#include "platform/PlatformLayer.h"
+
+#include "platform/DefaultPlatform.h"
+
+#include <mutex>
+
+namespace {
+
+// Read from the Wi-Fi watcher's thread while tests may swap them on the main thread.
+struct Registry
+{
+    std::mutex lock;
+    std::shared_ptr<INetworkInfo> network;
+    std::shared_ptr<IDisplayLayout> display;
+    std::shared_ptr<IPermissionPlatform> permissions;
+};
+
+Registry& registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+template <typename T, typename Create> std::shared_ptr<T> getOrCreate(std::shared_ptr<T>& slot, Create create)
+{
+    std::lock_guard<std::mutex> guard(registry().lock);
+    if (!slot) {
+        slot = create();
+    }
+    return slot;
+}
+
+template <typename T> void put(std::shared_ptr<T>& slot, std::shared_ptr<T> value)
+{
+    std::lock_guard<std::mutex> guard(registry().lock);
+    slot = std::move(value);
+}
+
+} // namespace
+
+std::shared_ptr<INetworkInfo> PlatformLayer::network()
+{
+    return getOrCreate(registry().network, &DefaultPlatform::createNetwork);
+}
+
+std::shared_ptr<IDisplayLayout> PlatformLayer::display()
+{
+    return getOrCreate(registry().display, &DefaultPlatform::createDisplay);
+}
+
+std::shared_ptr<IPermissionPlatform> PlatformLayer::permissions()
+{
+    return getOrCreate(registry().permissions, &DefaultPlatform::createPermissions);
+}
+
+void PlatformLayer::setNetwork(std::shared_ptr<INetworkInfo> network)
+{
+    put(registry().network, std::move(network));
+}
+
+void PlatformLayer::setDisplay(std::shared_ptr<IDisplayLayout> display)
+{
+    put(registry().display, std::move(display));
+}
+
+void PlatformLayer::setPermissions(std::shared_ptr<IPermissionPlatform> permissions)
+{
+    put(registry().permissions, std::move(permissions));
+}

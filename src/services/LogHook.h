@@ -1,0 +1,16 @@
+#pragma once
+
+// Routes every Qt message to the log writer and then to the handler that was there before.
+#include <QtGlobal>
+
+class LogHook
+{
+public:
+    // Starts the writer and installs qtLogHandler, keeping the previous handler for it.
+    static void install();
+    // Puts the previous handler back, then stops the writer after its last flush. The end of main calls it.
+    static void remove();
+    static QtMessageHandler previousHandler();
+};
+
+void qtLogHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);

@@ -1,0 +1,229 @@
+#include "services/WriteLog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+WriteLog* WriteLog::s_instance = nullptr;
+QMutex WriteLog::m_mutex;
+
+namespace {
+
+const char* const kLogFolderName = "/log";
+const char* const kLogPattern = "*.log";
+const char* const kFileTimeFormat = "yyyy-MM-dd_hh-mm-ss";
+const char* const kRecordSecondFormat = "yyyy-MM-dd hh:mm:ss";
+constexpr qint64 kMsPerSecond = 1000;
+
+// The local time to the millisecond. Converting to local time is most of a record's cost, so each thread
+// does it once a second and only appends the milliseconds otherwise.
+QString recordTime()
+{
+    thread_local qint64 cachedSecond = -1;
+    thread_local QString cachedText;
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = nowMs >= 0 ? nowMs / kMsPerSecond : (nowMs - kMsPerSecond + 1) / kMsPerSecond;
+    if (second != cachedSecond) {
+        cachedText = QDateTime::fromMSecsSinceEpoch(second * kMsPerSecond).toString(kRecordSecondFormat);
+        cachedSecond = second;
+    }
+    const int ms = int(nowMs - second * kMsPerSecond);
+    QString text;
+    text.reserve(cachedText.size() + 4);
+    text += cachedText;
+    text += QLatin1Char('.');
+    text += QLatin1Char(char('0' + ms / 100));
+    text += QLatin1Char(char('0' + ms / 10 % 10));
+    text += QLatin1Char(char('0' + ms % 10));
+    return text;
+}
+
+} // namespace
+
+WriteLog* WriteLog::getInstance()
+{
+    if (!s_instance) {
+        QMutexLocker locker(&m_mutex);
+        s_instance = new WriteLog();
+    }
+    return s_instance;
+}
+
+void WriteLog::destroyInstance()
+{
+    if (s_instance) {
+        QMutexLocker locker(&m_mutex);
+        delete s_instance;
+        s_instance = nullptr;
+    }
+}
+
+WriteLog::WriteLog(QObject* parent, const QString& logFolder)
+    : QThread(parent)
+    , m_logFolder(logFolder.isEmpty() ? defaultLogFolder() : logFolder)
+{
+    QDir folder(m_logFolder);
+    if (!folder.exists()) {
+        folder.mkdir(m_logFolder);
+    }
+    m_levelTags.insert(QtDebugMsg, "[Debug]");
+    m_levelTags.insert(QtWarningMsg, "[Warning]");
+    m_levelTags.insert(QtCriticalMsg, "[Error]");
+    m_levelTags.insert(QtFatalMsg, "[Error]");
+    m_levelTags.insert(QtInfoMsg, "[Info]");
+}
+
+WriteLog::~WriteLog()
+{
+    if (isRunning()) {
+        quit();
+        wait();
+    }
+}
+
+void WriteLog::initLog()
+{
+    if (isRunning()) {
+        return;
+    }
+    // Moved first, so the timer made in run() already calls its slot on this thread.
+    moveToThread(this);
+    start(QThread::InheritPriority);
+}
+
+void WriteLog::writeToFile(QtMsgType type, const QMessageLogContext& context, const QString& msg)
+{
+    const QString record = formatRecord(recordTime(), m_levelTags.value(type), context, msg);
+    {
+        QMutexLocker locker(&m_bufferLock);
+        m_buffer.append(record);
+    }
+    // The process ends right after a fatal message: write everything now, on this thread.
+    if (type == QtFatalMsg) {
+        flushBuffer();
+    }
+}
+
+QString WriteLog::logFilePath() const
+{
+    QMutexLocker locker(&m_fileLock);
+    return m_logFile ? m_logFile->fileName() : QString();
+}
+
+int WriteLog::pendingRecords() const
+{
+    QMutexLocker locker(&m_bufferLock);
+    return m_buffer.size();
+}
+
+QString WriteLog::defaultLogFolder()
+{
+    const QString forced = qEnvironmentVariable(kLogFolderVariable);
+    if (!forced.isEmpty()) {
+        return forced;
+    }
+    const QString besideExecutable = QCoreApplication::applicationDirPath() + kLogFolderName;
+    QDir().mkdir(besideExecutable);
+    if (QFileInfo(besideExecutable).isWritable()) {
+        return besideExecutable;
+    }
+    const QString inUserData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + kLogFolderName;
+    QDir().mkpath(inUserData);
+    return inUserData;
+}
+
+QString WriteLog::fileNameFor(const QDateTime& start)
+{
+    return start.toString(kFileTimeFormat) + ".log";
+}
+
+QString WriteLog::formatRecord(
+    const QString& time, const QString& tag, const QMessageLogContext& context, const QString& msg)
+{
+    // One pass each: a message holding %1 stays as it is.
+    return QString("[%1] %2").arg(time, tag)
+        + QString("[%1][%2][%3][%4]\n")
+              .arg(msg, QString::fromUtf8(context.function), QString::number(context.line),
+                  QString::fromUtf8(context.file));
+}
+
+void WriteLog::startSave()
+{
+    const bool wrote = flushBuffer();
+    if (m_flushTimer) {
+        // Re-armed even without a file, so records that cannot be written are dropped, not hoarded.
+        m_flushTimer->start(wrote ? kBusyFlushMs : kIdleFlushMs);
+    }
+}
+
+void WriteLog::run()
+{
+    rotate();
+    openLogFile();
+
+    m_flushTimer = new QTimer();
+    m_flushTimer->setSingleShot(true);
+    connect(m_flushTimer, &QTimer::timeout, this, &WriteLog::startSave);
+    m_flushTimer->start(kFirstFlushMs);
+
+    exec();
+
+    m_flushTimer->stop();
+    delete m_flushTimer;
+    m_flushTimer = nullptr;
+    startSave();
+
+    QMutexLocker locker(&m_fileLock);
+    if (m_logFile) {
+        m_logFile->flush();
+        m_logFile->close();
+        delete m_logFile;
+        m_logFile = nullptr;
+    }
+}
+
+void WriteLog::rotate()
+{
+    QDir folder(m_logFolder);
+    QFileInfoList entries = folder.entryInfoList({ kLogPattern }, QDir::Files, QDir::Time | QDir::Reversed);
+    while (entries.size() >= kMaxLogFiles) {
+        QFile::remove(entries.takeFirst().absoluteFilePath());
+    }
+}
+
+void WriteLog::openLogFile()
+{
+    auto* file = new QFile(m_logFolder + "/" + fileNameFor(QDateTime::currentDateTime()));
+    // Appending: a second run started in the same second shares the file instead of emptying it.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qCritical().noquote() << "open log file fail" << file->errorString();
+        delete file;
+        return;
+    }
+    QMutexLocker locker(&m_fileLock);
+    m_logFile = file;
+}
+
+bool WriteLog::flushBuffer()
+{
+    QMutexLocker fileLocker(&m_fileLock);
+    QStringList batch;
+    {
+        QMutexLocker locker(&m_bufferLock);
+        if (m_buffer.isEmpty()) {
+            return false;
+        }
+        batch.swap(m_buffer);
+    }
+    if (!m_logFile) {
+        return true;
+    }
+    for (const QString& record : qAsConst(batch)) {
+        m_logFile->write(record.toUtf8());
+    }
+    m_logFile->flush();
+    return true;
+}

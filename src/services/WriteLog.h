@@ -1,0 +1,74 @@
+#pragma once
+
+// The log file of this run. Any thread queues formatted records; the writer's own thread appends them in
+// batches on a timer, so a thread that logs never waits for the disk.
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+class WriteLog : public QThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kFirstFlushMs = 2000;
+    static constexpr int kBusyFlushMs = 1000;
+    static constexpr int kIdleFlushMs = 5000;
+    static constexpr int kMaxLogFiles = 7;
+
+    static WriteLog* getInstance();
+    static void destroyInstance();
+
+    static constexpr const char* kLogFolderVariable = "OSTREVA_LOG_DIR";
+
+    // `logFolder` empty: defaultLogFolder().
+    explicit WriteLog(QObject* parent = nullptr, const QString& logFolder = QString());
+    // Stops the thread after its last flush.
+    ~WriteLog() override;
+
+    void initLog();
+    void writeToFile(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+
+    QString logFolder() const { return m_logFolder; }
+    // The file this run writes; "" until the thread has opened one.
+    QString logFilePath() const;
+
+    // Records queued and not yet taken by a flush.
+    int pendingRecords() const;
+
+    // OSTREVA_LOG_DIR when set; else the "log" folder beside the executable, or, when that cannot be
+    // written (an installed program), "log" in the user's application data folder.
+    static QString defaultLogFolder();
+    static QString fileNameFor(const QDateTime& start);
+    static QString formatRecord(
+        const QString& time, const QString& tag, const QMessageLogContext& context, const QString& msg);
+
+protected slots:
+    void startSave();
+
+protected:
+    void run() override;
+
+private:
+    void rotate();
+    void openLogFile();
+    // Writes what is buffered, in order; returns whether anything was taken.
+    bool flushBuffer();
+
+    static WriteLog* s_instance;
+    static QMutex m_mutex;
+
+    mutable QMutex m_bufferLock;
+    QStringList m_buffer;
+    // Held while the file is written, so a fatal record written from another thread keeps its place.
+    mutable QRecursiveMutex m_fileLock;
+    QFile* m_logFile = nullptr;
+    QString m_logFolder;
+    QHash<QtMsgType, QString> m_levelTags;
+    QTimer* m_flushTimer = nullptr;
+};

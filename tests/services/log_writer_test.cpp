@@ -1,0 +1,308 @@
+// The log writer against real files in a temporary folder: record format, file name, rotation, flushing,
+// appending, a fatal message and the tear-down.
+#include "services/LogHook.h"
+#include "services/WriteLog.h"
+#include "support/CaseLabel.h"
+#include "support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+const char* const kFatalChildFolder = "OSTREVA_TEST_FATAL_LOG_DIR";
+const QRegularExpression kTimePrefix(R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] )");
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList logFiles(const QString& folder)
+{
+    return QDir(folder).entryList({ "*.log" }, QDir::Files, QDir::Name);
+}
+
+// Waits until the writer has rotated and opened its file.
+QString waitForFile(WriteLog& writer)
+{
+    QString path;
+    (void)QTest::qWaitFor(
+        [&] {
+            path = writer.logFilePath();
+            return !path.isEmpty();
+        },
+        kWaitMs);
+    return path;
+}
+
+bool waitForContent(const QString& path, const QString& text)
+{
+    return QTest::qWaitFor([&] { return readAll(path).contains(text); }, kWaitMs);
+}
+
+struct RecordCase
+{
+    const char* label;
+    QtMsgType type;
+    QString message;
+    const char* function;
+    int line;
+    const char* file;
+    QString expected; // the record after "[time] "
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class RecordFormat : public testing::TestWithParam<RecordCase>
+{
+};
+
+TEST_P(RecordFormat, OneRecordAsWritten)
+{
+    const RecordCase& c = GetParam();
+    QTemporaryDir folder;
+    QDateTime before;
+    QDateTime after;
+    {
+        WriteLog writer(nullptr, folder.path());
+        writer.initLog();
+        ASSERT_FALSE(waitForFile(writer).isEmpty());
+        before = QDateTime::currentDateTime();
+        writer.writeToFile(c.type, QMessageLogContext(c.file, c.line, c.function, "default"), c.message);
+        after = QDateTime::currentDateTime();
+    } // the last flush runs as the writer goes
+
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    QString text = readAll(folder.filePath(files.first()));
+    const QRegularExpressionMatch time = kTimePrefix.match(text);
+    ASSERT_TRUE(time.hasMatch()) << text.toStdString();
+    EXPECT_EQ(text.mid(time.capturedLength()), c.expected);
+    const QDateTime stamped = QDateTime::fromString(time.captured().mid(1, 23), "yyyy-MM-dd hh:mm:ss.zzz");
+    EXPECT_TRUE(stamped >= before && stamped <= after) << time.captured().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordFormat,
+    testing::Values(RecordCase { "debug", QtDebugMsg, "hello", "f", 12, "a", "[Debug][hello][f][12][a]\n" },
+        RecordCase { "placeholders_untouched", QtWarningMsg, "%1 and %2", "%3", 7, "%4.cpp",
+            "[Warning][%1 and %2][%3][7][%4.cpp]\n" },
+        RecordCase { "line_feeds_kept", QtInfoMsg, "one\ntwo\n", "g", 1, "b.cpp", "[Info][one\ntwo\n][g][1][b.cpp]\n" },
+        RecordCase { "critical_is_error", QtCriticalMsg, "bad", "h", 3, "c", "[Error][bad][h][3][c]\n" },
+        RecordCase { "no_context", QtDebugMsg, QString::fromUtf8("Grüße 📺"), nullptr, 0, nullptr,
+            QString::fromUtf8("[Debug][Grüße 📺][][0][]\n") }),
+    CaseLabel());
+
+TEST(LogFileName, StartTimeWithSecondsThenLog)
+{
+    EXPECT_EQ(WriteLog::fileNameFor(QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9))), "2024-03-05_07-08-09.log");
+
+    QTemporaryDir folder;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    WriteLog writer(nullptr, folder.path());
+    writer.initLog();
+    const QString path = waitForFile(writer);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    const QFileInfo info(path);
+    EXPECT_EQ(info.absolutePath(), QDir(folder.path()).absolutePath());
+    const QDateTime started = QDateTime::fromString(info.completeBaseName(), "yyyy-MM-dd_hh-mm-ss");
+    ASSERT_TRUE(started.isValid()) << path.toStdString();
+    EXPECT_EQ(info.suffix(), "log");
+    EXPECT_TRUE(started >= before.addMSecs(-before.time().msec()) && started <= after) << path.toStdString();
+}
+
+struct RotationCase
+{
+    int earlierLogs;
+    int remainingEarlier;
+};
+
+void PrintTo(const RotationCase& c, std::ostream* out)
+{
+    *out << c.earlierLogs << " earlier, " << c.remainingEarlier << " kept";
+}
+
+class Rotation : public testing::TestWithParam<RotationCase>
+{
+};
+
+TEST_P(Rotation, OldestGoUntilSevenWithTheNewFile)
+{
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < GetParam().earlierLogs; ++i) {
+        // Named against their age, so removal by time is told apart from removal by name.
+        QFile file(folder.filePath(QString("run-%1.log").arg(GetParam().earlierLogs - i, 2, 10, QChar('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
+    }
+    for (const char* other : { "notes.txt", "old.log.1", "keep.LOG.bak" }) {
+        QFile file(folder.filePath(other));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(now.addDays(-90), QFileDevice::FileModificationTime));
+    }
+
+    WriteLog writer(nullptr, folder.path());
+    writer.initLog();
+    const QString newFile = QFileInfo(waitForFile(writer)).fileName();
+
+    QStringList expected;
+    for (int age = 1; age <= GetParam().remainingEarlier; ++age) {
+        expected << QString("run-%1.log").arg(age, 2, 10, QChar('0'));
+    }
+    expected << newFile;
+    expected.sort();
+    EXPECT_EQ(logFiles(folder.path()), expected);
+    for (const char* other : { "notes.txt", "old.log.1", "keep.LOG.bak" }) {
+        EXPECT_TRUE(QFile::exists(folder.filePath(other))) << other;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, Rotation,
+    testing::Values(RotationCase { 10, 6 }, RotationCase { 7, 6 }, RotationCase { 6, 6 }, RotationCase { 0, 0 }));
+
+TEST(LogFlush, QueuedRecordsReachTheFileInOrder)
+{
+    QTemporaryDir folder;
+    WriteLog writer(nullptr, folder.path());
+    writer.initLog();
+    const QString path = waitForFile(writer);
+    const QMessageLogContext context("x.cpp", 1, "fn", "default");
+    for (int i = 0; i < 50; ++i) {
+        writer.writeToFile(QtDebugMsg, context, QString("record %1").arg(i));
+    }
+
+    ASSERT_TRUE(waitForContent(path, "[record 49]"));
+    const QString text = readAll(path);
+    int from = 0;
+    for (int i = 0; i < 50; ++i) {
+        const int at = text.indexOf(QString("[record %1]").arg(i), from);
+        ASSERT_GE(at, from) << i;
+        from = at;
+    }
+
+    // After an idle flush the writer still picks up new records.
+    writer.writeToFile(QtDebugMsg, context, "later");
+    EXPECT_TRUE(waitForContent(path, "[later]"));
+}
+
+TEST(LogFlush, ASecondRunInTheSameSecondAppends)
+{
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    // Whichever second the writer starts in, an earlier run's file of that name is already there.
+    for (int s = -1; s <= 5; ++s) {
+        QFile file(folder.filePath(WriteLog::fileNameFor(now.addSecs(s))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier run\n");
+    }
+
+    WriteLog writer(nullptr, folder.path());
+    writer.initLog();
+    const QString path = waitForFile(writer);
+    writer.writeToFile(QtInfoMsg, QMessageLogContext(), "this run");
+    ASSERT_TRUE(waitForContent(path, "[this run]"));
+    EXPECT_TRUE(readAll(path).startsWith("earlier run\n"));
+}
+
+TEST(LogFlush, WithoutAFileRecordsAreDroppedAndTheTimerKeepsGoing)
+{
+    QTemporaryDir parent;
+    // A plain file where the folder should be: neither the folder nor the log file can be made.
+    const QString blocked = parent.filePath("blocked");
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    WriteLog writer(nullptr, blocked);
+    writer.initLog();
+    const QMessageLogContext context;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 1000; ++i) {
+            writer.writeToFile(QtDebugMsg, context, "nowhere to go");
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return writer.pendingRecords() == 0; }, kWaitMs)) << "round " << round;
+    }
+    EXPECT_TRUE(writer.logFilePath().isEmpty());
+}
+
+// Messages that reached the previous handler while the hook was installed.
+QStringList g_passedOn;
+
+void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_passedOn << message;
+}
+
+TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
+{
+    QTemporaryDir folder;
+    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
+    const QtMessageHandler original = qInstallMessageHandler(recordingHandler);
+    g_passedOn.clear();
+
+    LogHook::install();
+    EXPECT_EQ(LogHook::previousHandler(), &recordingHandler);
+    ASSERT_FALSE(waitForFile(*WriteLog::getInstance()).isEmpty());
+    qDebug("through the hook");
+    LogHook::remove();
+    qDebug("after removal");
+
+    qInstallMessageHandler(original);
+    qunsetenv(WriteLog::kLogFolderVariable);
+    EXPECT_EQ(g_passedOn, QStringList({ "through the hook", "after removal" }));
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    const QString text = readAll(folder.filePath(files.first()));
+    EXPECT_TRUE(text.contains("[Debug][through the hook]")) << text.toStdString();
+    EXPECT_FALSE(text.contains("after removal"));
+}
+
+// Run only as the child of the test below: logs through the hook and dies on a fatal message.
+TEST(LogHookTest, FatalChild)
+{
+    if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
+    LogHook::install();
+    waitForFile(*WriteLog::getInstance());
+    qDebug("still buffered");
+    qFatal("fatal %s", "boom");
+}
+
+TEST(LogHookTest, FatalMessageIsWrittenBeforeTheProcessEnds)
+{
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kFatalChildFolder, folder.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), { "--gtest_filter=LogHookTest.FatalChild" });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_TRUE(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    const QString text = readAll(folder.filePath(files.first()));
+    const int buffered = text.indexOf("[Debug][still buffered]");
+    const int fatal = text.indexOf("[Error][fatal boom]");
+    EXPECT_GE(buffered, 0) << text.toStdString();
+    EXPECT_GT(fatal, buffered) << text.toStdString();
+}
+
+} // namespace
