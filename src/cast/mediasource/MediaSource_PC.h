@@ -16,4 +16,9 @@ public:
     virtual void resume() = 0;
 
     void sendDataMessage(const char* data, size_t length);
+
+protected:
+    // For sources whose descriptor depends on the buffer (its size): built by the caller from that buffer,
+    // so the two can never disagree.
+    void sendDataMessage(const std::string& descriptor, const char* data, size_t length);
 };

@@ -1,0 +1,423 @@
+#include "media/capture/audioSource.h"
+
+#include <chrono>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+#include <libavutil/time.h>
+#include <libswresample/swresample.h>
+}
+
+#include "cast/core/ZkMessage.h"
+#include "platform/capture/CapturePlatform.h"
+#include "platform/capture/LoopbackSoundDriver.h"
+#include "platform/capture/SoundGuidePrompt.h"
+#include "platform/capture/SoundInput.h"
+
+namespace {
+constexpr int kFirstRetryMs = 5;
+constexpr int kLongestRetryMs = 500;
+constexpr int kErrorTextBytes = 64;
+constexpr int kTriangularDither = 2;
+constexpr double kResamplerCutoff = 0.99;
+// Packets stamped this long before the run began were buffered while nobody read: they are not sent.
+constexpr int64_t kStaleSlackUs = 100 * 1000;
+// Time stamps within this distance of the wall clock are taken to be wall-clock time stamps.
+constexpr int64_t kWallClockWindowUs = 24LL * 3600 * 1000 * 1000;
+
+QString errorText(int code)
+{
+    char text[kErrorTextBytes] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+audioSource::audioSource()
+    : audioSource(Inputs { CapturePlatform::soundInput(), CapturePlatform::soundDriver(),
+                           CapturePlatform::soundGuidePrompt() })
+{
+}
+
+audioSource::audioSource(Inputs inputs)
+    : inputs_(std::move(inputs))
+{
+    initAudioDeviceCheck();
+}
+
+audioSource::~audioSource()
+{
+    stop();
+    if (capture_.joinable()) {
+        capture_.join();
+    }
+    closeAudio();
+}
+
+std::string audioSource::getType()
+{
+    return type_;
+}
+
+std::string audioSource::constructSendJson()
+{
+    return contructAudioJSON();
+}
+
+std::string audioSource::contructAudioJSON()
+{
+    ZkMessage message("mediasource", "stream");
+    message.addData("type", std::string("audio"));
+    message.addData("id", std::string(kType));
+    message.addData("samplerate", kSampleRate);
+    message.addData("channel", kChannels);
+    message.addData("bitepersample", kBytesPerSample);
+    return message.toString();
+}
+
+void audioSource::start()
+{
+    std::lock_guard<std::mutex> guard(startStopLock_);
+    if (threadAlive_ && state_ == Running) {
+        return;
+    }
+    if (threadAlive_ && state_ == Paused) {
+        // The paused thread was never told to stop: waiting for it to end would never return.
+        setRunState(Running);
+        return;
+    }
+    if (capture_.joinable()) {
+        capture_.join();
+    }
+    runStartWallUs_ = av_gettime();
+    setRunState(Running);
+    threadAlive_ = true;
+    capture_ = std::thread(&audioSource::audioRecoderThread, this);
+}
+
+void audioSource::stop()
+{
+    std::lock_guard<std::mutex> guard(startStopLock_);
+    setRunState(Stopped);
+}
+
+void audioSource::pause()
+{
+    std::lock_guard<std::mutex> guard(startStopLock_);
+    if (state_ == Running) {
+        setRunState(Paused);
+    }
+}
+
+void audioSource::resume()
+{
+    std::lock_guard<std::mutex> guard(startStopLock_);
+    if (state_ == Paused) {
+        setRunState(Running);
+    }
+}
+
+void audioSource::release() { }
+
+void audioSource::setHandOffObserver(HandOffObserver observer)
+{
+    std::lock_guard<std::mutex> guard(startStopLock_);
+    observer_ = std::move(observer);
+}
+
+void audioSource::setRunState(RunState state)
+{
+    {
+        std::lock_guard<std::mutex> guard(pauseLock_);
+        state_ = state;
+    }
+    pauseChanged_.notify_all();
+}
+
+bool audioSource::waitBeforeRetry(int delayMs)
+{
+    std::unique_lock<std::mutex> guard(pauseLock_);
+    return !pauseChanged_.wait_for(guard, std::chrono::milliseconds(delayMs), [this] { return state_ == Stopped; });
+}
+
+int audioSource::interruptRead(void* opaque)
+{
+    return static_cast<audioSource*>(opaque)->state_ == Stopped ? 1 : 0;
+}
+
+void audioSource::initAudioDeviceCheck()
+{
+    if (!inputs_.driver) {
+        return;
+    }
+    const QString name = inputs_.driver->deviceName();
+    if (!checkVirtualAudioDevice(name)) {
+        showInstallGuideDialog(name);
+    }
+}
+
+bool audioSource::checkVirtualAudioDevice(const QString& name)
+{
+    for (const QString& device : inputs_.driver->inputDeviceNames()) {
+        if (device.contains(name, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void audioSource::showInstallGuideDialog(const QString& name)
+{
+    if (!inputs_.prompt) {
+        return;
+    }
+    const QString text = QStringLiteral("检测到您的电脑未安装「") + name
+        + QStringLiteral("」虚拟音频设备，该设备是录制系统声音的必要组件。");
+    if (inputs_.prompt->ask(QStringLiteral("缺少必要组件"), text,
+                            QStringLiteral("是否立即安装？（安装过程需要管理员权限）"))) {
+        runBlackHoleInstaller(extractBlackHoleInstaller());
+        return;
+    }
+    const QString missing = QStringLiteral("缺失「") + name
+        + QStringLiteral("」虚拟音频设备可能会导致镜像时没有声音，如需安装，请重启应用选择确认安装或手动安装。\n\n")
+        + QStringLiteral("手动安装指引") + inputs_.driver->manualSteps();
+    inputs_.prompt->notify(SoundGuidePrompt::Notice::Warning, QStringLiteral("关键组件缺失"), missing);
+}
+
+QString audioSource::extractBlackHoleInstaller()
+{
+    const QString source = inputs_.driver->installerResource();
+    if (source.isEmpty()) {
+        return {};
+    }
+    const QString target = inputs_.driver->downloadFolder() + QStringLiteral("/") + QFileInfo(source).fileName();
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return {};
+    }
+    if (out.write(in.readAll()) < 0) {
+        return {};
+    }
+    return target;
+}
+
+void audioSource::runBlackHoleInstaller(const QString& path)
+{
+    if (path.isEmpty()) {
+        inputs_.prompt->notify(SoundGuidePrompt::Notice::Critical, QStringLiteral("错误"),
+                               QStringLiteral("安装包提取失败，请手动安装。"));
+        return;
+    }
+    inputs_.driver->runInstaller(path);
+    inputs_.prompt->notify(SoundGuidePrompt::Notice::Information, QStringLiteral("安装提示"),
+                           QStringLiteral("请在弹出的安装窗口中完成操作：\n1. 跟随安装向导点击「继续」\n2. "
+                                          "若提示需要权限，请输入管理员密码\n3. 安装完成后，可能需要重启电脑生效"));
+}
+
+int audioSource::openAudio()
+{
+    avdevice_register_all();
+    // Only a complete set-up is ever kept, so an existing input means the whole chain is ready.
+    if (input_) {
+        return 0;
+    }
+    const CaptureInputSpec spec = inputs_.sound ? inputs_.sound->loopbackInput(kSampleRate, kChannels)
+                                                : CaptureInputSpec {};
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context) {
+        qDebug() << "Failed to allocate format context";
+        return -1;
+    }
+    const AVInputFormat* format = spec.isValid() ? av_find_input_format(spec.format.c_str()) : nullptr;
+    if (!format) {
+        qDebug().noquote() << QString::fromStdString(spec.format) + " format not found";
+        avformat_free_context(context);
+        return -1;
+    }
+    context->interrupt_callback.callback = &audioSource::interruptRead;
+    context->interrupt_callback.opaque = this;
+    AVDictionary* options = nullptr;
+    for (const auto& option : spec.options) {
+        av_dict_set(&options, option.first.c_str(), option.second.c_str(), 0);
+    }
+    const int opened = avformat_open_input(&context, spec.url.c_str(), format, &options);
+    av_dict_free(&options);
+    if (opened < 0) {
+        qDebug().noquote() << "avformat_open_input failed:" << errorText(opened);
+        return -1;
+    }
+    input_ = context;
+    if (avformat_find_stream_info(input_, nullptr) < 0) {
+        qDebug() << "avformat_find_stream_info failed";
+        closeAudio();
+        return -1;
+    }
+    audioStreamIndex_ = -1;
+    for (unsigned i = 0; i < input_->nb_streams; ++i) {
+        if (input_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            audioStreamIndex_ = static_cast<int>(i);
+            break;
+        }
+    }
+    if (audioStreamIndex_ < 0) {
+        // Nothing to decode: every packet is discarded.
+        ++opens_;
+        return 0;
+    }
+    const AVCodecParameters* parameters = input_->streams[audioStreamIndex_]->codecpar;
+    qDebug() << "Actual audio parameters:";
+    qDebug() << "  Channels:" << parameters->ch_layout.nb_channels;
+    qDebug() << "  Sample Rate:" << parameters->sample_rate;
+    const char* formatName = av_get_sample_fmt_name(static_cast<AVSampleFormat>(parameters->format));
+    qDebug() << "  Format:" << (formatName ? formatName : "unknown");
+
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (!codec) {
+        qDebug() << "Unsupported codec";
+        closeAudio();
+        return -1;
+    }
+    decoder_ = avcodec_alloc_context3(codec);
+    if (!decoder_) {
+        qDebug() << "Failed to allocate codec context";
+        closeAudio();
+        return -1;
+    }
+    if (avcodec_parameters_to_context(decoder_, parameters) < 0) {
+        qDebug() << "avcodec_parameters_to_context failed";
+        closeAudio();
+        return -1;
+    }
+    if (avcodec_open2(decoder_, codec, nullptr) < 0) {
+        qDebug() << "avcodec_open2 failed";
+        closeAudio();
+        return -1;
+    }
+    AVChannelLayout inputLayout;
+    if (decoder_->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_default(&inputLayout, decoder_->ch_layout.nb_channels);
+    } else {
+        av_channel_layout_copy(&inputLayout, &decoder_->ch_layout);
+    }
+    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+    const int made = swr_alloc_set_opts2(&resampler_, &mono, AV_SAMPLE_FMT_S16, kSampleRate, &inputLayout,
+                                         decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&inputLayout);
+    if (made < 0 || !resampler_) {
+        qDebug().noquote() << "swr_alloc_set_opts2 failed:" << errorText(made);
+        closeAudio();
+        return -1;
+    }
+    av_opt_set_int(resampler_, "dither_method", kTriangularDither, 0);
+    av_opt_set_double(resampler_, "cutoff", kResamplerCutoff, 0);
+    const int initialised = swr_init(resampler_);
+    if (initialised < 0) {
+        qDebug().noquote() << "swr_init failed:" << errorText(initialised);
+        closeAudio();
+        return -1;
+    }
+    ++opens_;
+    return 0;
+}
+
+void audioSource::closeAudio()
+{
+    swr_free(&resampler_);
+    avcodec_free_context(&decoder_);
+    avformat_close_input(&input_);
+    audioStreamIndex_ = -1;
+}
+
+int audioSource::convertAudio(AVFrame* frame, uint8_t** out, int* outSamples)
+{
+    if (frame->sample_rate <= 0) {
+        return -1;
+    }
+    // Room for everything the resampler holds plus this frame, counted at the output rate.
+    const int64_t capacity = av_rescale_rnd(swr_get_delay(resampler_, frame->sample_rate) + frame->nb_samples,
+                                            kSampleRate, frame->sample_rate, AV_ROUND_UP);
+    if (capacity <= 0 || capacity > INT32_MAX / kBytesPerSample
+        || av_samples_alloc(out, nullptr, kChannels, static_cast<int>(capacity), AV_SAMPLE_FMT_S16, 0) < 0) {
+        qDebug() << "Failed to allocate samples";
+        return -1;
+    }
+    const int converted = swr_convert(resampler_, out, static_cast<int>(capacity),
+                                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    if (converted < 0) {
+        qDebug().noquote() << "swr_convert failed:" << errorText(converted);
+        av_freep(out);
+        return -1;
+    }
+    *outSamples = converted;
+    return 0;
+}
+
+bool audioSource::isStale(int64_t packetPts) const
+{
+    const AVStream* stream = input_->streams[audioStreamIndex_];
+    if (packetPts == AV_NOPTS_VALUE || stream->time_base.num != 1 || stream->time_base.den != 1000000) {
+        return false;
+    }
+    const int64_t now = av_gettime();
+    const bool wallClock = packetPts > now - kWallClockWindowUs && packetPts < now + kWallClockWindowUs;
+    return wallClock && packetPts < runStartWallUs_ - kStaleSlackUs;
+}
+
+void audioSource::audioRecoderThread()
+{
+    if (openAudio() != 0) {
+        threadAlive_ = false;
+        return;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int retryMs = kFirstRetryMs;
+    while (packet && frame && state_ != Stopped) {
+        const int read = av_read_frame(input_, packet);
+        if (read < 0) {
+            // A failing device is retried with growing pauses, never in a tight loop.
+            if (!waitBeforeRetry(retryMs)) {
+                break;
+            }
+            retryMs = std::min(retryMs * 2, kLongestRetryMs);
+            continue;
+        }
+        retryMs = kFirstRetryMs;
+        const int64_t readWallUs = av_gettime();
+        const bool wanted = decoder_ && packet->stream_index == audioStreamIndex_ && !isStale(packet->pts);
+        if (wanted && avcodec_send_packet(decoder_, packet) >= 0) {
+            const int64_t stampUs = packet->pts;
+            const bool wallStamped = stampUs != AV_NOPTS_VALUE && stampUs > readWallUs - kWallClockWindowUs;
+            while (avcodec_receive_frame(decoder_, frame) >= 0) {
+                uint8_t* out = nullptr;
+                int samples = 0;
+                if (convertAudio(frame, &out, &samples) == 0) {
+                    sendDataMessage(reinterpret_cast<const char*>(out), static_cast<size_t>(samples) * kBytesPerSample);
+                    if (observer_) {
+                        observer_(wallStamped ? stampUs : readWallUs, av_gettime(), samples);
+                    }
+                    av_freep(&out);
+                }
+                av_frame_unref(frame);
+            }
+        }
+        av_packet_unref(packet);
+        if (state_ == Paused) {
+            std::unique_lock<std::mutex> guard(pauseLock_);
+            pauseChanged_.wait(guard, [this] { return state_ != Paused; });
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    threadAlive_ = false;
+}
