@@ -1,0 +1,112 @@
+#pragma once
+
+// Fakes and helpers for the capture tests: a fixed main display, a scripted sound-driver guide and a
+// condition wait with a time limit.
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include "platform/capture/DisplayGeometry.h"
+#include "platform/capture/LoopbackSoundDriver.h"
+#include "platform/capture/SoundGuidePrompt.h"
+
+namespace capturetest {
+
+constexpr int kWaitMs = 10000;
+
+// Polls the condition (processing Qt events in between) until it holds or the time limit passes.
+inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+class FixedDisplayGeometry : public DisplayGeometry
+{
+public:
+    explicit FixedDisplayGeometry(CaptureRegion region, bool available = true)
+        : region_(std::move(region))
+        , available_(available)
+    {
+    }
+    bool mainDisplayRegion(CaptureRegion* region) override
+    {
+        *region = region_;
+        return available_;
+    }
+
+private:
+    CaptureRegion region_;
+    bool available_ = true;
+};
+
+class FakeLoopbackSoundDriver : public LoopbackSoundDriver
+{
+public:
+    QString deviceName() const override { return name; }
+    QStringList inputDeviceNames() const override { return devices; }
+    QString installerResource() const override { return installer; }
+    QString downloadFolder() const override { return downloads; }
+    bool runInstaller(const QString& path) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        started.push_back(path);
+        return true;
+    }
+    QString manualSteps() const override { return QStringLiteral("steps"); }
+
+    QString name = QStringLiteral(".monitor");
+    QStringList devices;
+    QString installer;
+    QString downloads;
+    std::mutex lock;
+    QStringList started;
+};
+
+class FakeSoundGuidePrompt : public SoundGuidePrompt
+{
+public:
+    struct Shown
+    {
+        QString kind; // "ask", "information", "warning", "critical"
+        QString title;
+        QString text;
+        QString informative;
+    };
+
+    explicit FakeSoundGuidePrompt(bool answer = false)
+        : answer_(answer)
+    {
+    }
+    bool ask(const QString& title, const QString& text, const QString& informativeText) override
+    {
+        shown.push_back(Shown { QStringLiteral("ask"), title, text, informativeText });
+        return answer_;
+    }
+    void notify(Notice kind, const QString& title, const QString& text) override
+    {
+        static const char* names[] = { "information", "warning", "critical" };
+        shown.push_back(Shown { QString::fromLatin1(names[static_cast<int>(kind)]), title, text, {} });
+    }
+
+    std::vector<Shown> shown;
+
+private:
+    bool answer_ = false;
+};
+
+} // namespace capturetest
