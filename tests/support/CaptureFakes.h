@@ -15,6 +15,7 @@
 
 #include "platform/capture/DisplayGeometry.h"
 #include "platform/capture/LoopbackSoundDriver.h"
+#include "platform/capture/ScreenInput.h"
 #include "platform/capture/SoundGuidePrompt.h"
 
 namespace capturetest {
@@ -52,6 +53,20 @@ public:
 private:
     CaptureRegion region_;
     bool available_ = true;
+};
+
+// A screen input that opens whatever the test names, whatever the region.
+class SpecScreenInput : public ScreenInput
+{
+public:
+    explicit SpecScreenInput(CaptureInputSpec spec)
+        : spec_(std::move(spec))
+    {
+    }
+    CaptureInputSpec inputFor(const CaptureRegion&, int) override { return spec_; }
+
+private:
+    CaptureInputSpec spec_;
 };
 
 class FakeLoopbackSoundDriver : public LoopbackSoundDriver

@@ -180,7 +180,7 @@ std::string videoSource::deviceName() const
 
 videoSource::Stats videoSource::stats() const
 {
-    return Stats { captured_.load(), delivered_.load(), dropped_.load() };
+    return Stats { captured_.load(), delivered_.load(), dropped_.load(), readFailures_.load() };
 }
 
 void videoSource::setHandOffObserver(HandOffObserver observer)
@@ -293,6 +293,7 @@ void videoSource::captureThread()
     int retryMs = kFirstRetryMs;
     while (packet && decoded && state_ != Stopped) {
         if (av_read_frame(input_, packet) < 0) {
+            ++readFailures_;
             // A failing device is retried with growing pauses, never in a tight loop.
             if (!waitBeforeRetry(retryMs)) {
                 break;
