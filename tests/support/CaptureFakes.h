@@ -4,6 +4,9 @@
 // condition wait with a time limit.
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -34,6 +37,38 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kW
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// The strongest frequency between 50 and 4000 Hz (10 Hz steps) of 16-bit samples, by the Goertzel filter.
+inline int dominantFrequency(const std::vector<int16_t>& samples, int sampleRate)
+{
+    int best = 0;
+    double bestPower = -1.0;
+    for (int frequency = 50; frequency <= 4000; frequency += 10) {
+        const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / sampleRate);
+        double previous = 0.0;
+        double beforePrevious = 0.0;
+        for (int16_t sample : samples) {
+            const double current = sample + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = current;
+        }
+        const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+        if (power > bestPower) {
+            bestPower = power;
+            best = frequency;
+        }
+    }
+    return best;
+}
+
+// Appends a buffer of 16-bit samples in machine byte order.
+inline void appendSamples(std::vector<int16_t>* samples, const std::vector<char>& bytes)
+{
+    const size_t count = bytes.size() / 2;
+    const size_t start = samples->size();
+    samples->resize(start + count);
+    std::memcpy(samples->data() + start, bytes.data(), count * 2);
 }
 
 class FixedDisplayGeometry : public DisplayGeometry
