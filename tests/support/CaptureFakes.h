@@ -53,7 +53,8 @@ inline int dominantFrequency(const std::vector<int16_t>& samples, int sampleRate
             beforePrevious = previous;
             previous = current;
         }
-        const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+        const double power
+            = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
         if (power > bestPower) {
             bestPower = power;
             best = frequency;

@@ -5,7 +5,8 @@
 
 // A capture source that the hub starts and stops by type ("playout", "screen"). Every buffer leaves through
 // sendDataMessage together with the descriptor the source builds for it.
-class MediaSource_PC {
+class MediaSource_PC
+{
 public:
     virtual ~MediaSource_PC() = default;
     virtual std::string getType() = 0;

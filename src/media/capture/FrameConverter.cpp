@@ -21,10 +21,14 @@ struct PackedLayout
 };
 
 constexpr PackedLayout kPackedLayouts[] = {
-    { AV_PIX_FMT_BGR0, { 2, 1, 0, 3 }, true },  { AV_PIX_FMT_BGRA, { 2, 1, 0, 3 }, false },
-    { AV_PIX_FMT_RGB0, { 0, 1, 2, 3 }, true },  { AV_PIX_FMT_RGBA, { 0, 1, 2, 3 }, false },
-    { AV_PIX_FMT_0RGB, { 1, 2, 3, 0 }, true },  { AV_PIX_FMT_ARGB, { 1, 2, 3, 0 }, false },
-    { AV_PIX_FMT_0BGR, { 3, 2, 1, 0 }, true },  { AV_PIX_FMT_ABGR, { 3, 2, 1, 0 }, false },
+    { AV_PIX_FMT_BGR0, { 2, 1, 0, 3 }, true },
+    { AV_PIX_FMT_BGRA, { 2, 1, 0, 3 }, false },
+    { AV_PIX_FMT_RGB0, { 0, 1, 2, 3 }, true },
+    { AV_PIX_FMT_RGBA, { 0, 1, 2, 3 }, false },
+    { AV_PIX_FMT_0RGB, { 1, 2, 3, 0 }, true },
+    { AV_PIX_FMT_ARGB, { 1, 2, 3, 0 }, false },
+    { AV_PIX_FMT_0BGR, { 3, 2, 1, 0 }, true },
+    { AV_PIX_FMT_ABGR, { 3, 2, 1, 0 }, false },
 };
 
 const PackedLayout* packedLayout(int format)
@@ -47,7 +51,7 @@ void FrameConverter::targetSize(int frontWidth, int frontHeight, bool extended, 
     }
     // Single precision on purpose: the announced sizes follow from it.
     const float scale = std::min(static_cast<float>(kMaxStreamWidth) / static_cast<float>(frontWidth),
-                                 static_cast<float>(kMaxStreamHeight) / static_cast<float>(frontHeight));
+        static_cast<float>(kMaxStreamHeight) / static_cast<float>(frontHeight));
     const int width = static_cast<int>(scale * static_cast<float>(frontWidth));
     *targetWidth = (width + kWidthMultiple - 1) / kWidthMultiple * kWidthMultiple;
     *targetHeight = static_cast<int>(scale * static_cast<float>(frontHeight));
@@ -65,8 +69,7 @@ FrameConverter::~FrameConverter()
 
 const uint8_t* FrameConverter::convert(const AVFrame* frame, int targetWidth, int targetHeight)
 {
-    if (!frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0 || targetWidth <= 0
-        || targetHeight <= 0) {
+    if (!frame || !frame->data[0] || frame->width <= 0 || frame->height <= 0 || targetWidth <= 0 || targetHeight <= 0) {
         return nullptr;
     }
     const size_t bytes = static_cast<size_t>(targetWidth) * static_cast<size_t>(targetHeight) * kBytesPerPixel;
@@ -92,7 +95,7 @@ bool FrameConverter::convertFast(const AVFrame* frame, int targetWidth, int targ
     // Scaling is byte-order blind, so scale first and reorder the smaller image in place.
     if (targetWidth != frame->width || targetHeight != frame->height) {
         if (libyuv::ARGBScale(source, sourceStride, frame->width, frame->height, image_.data(), stride, targetWidth,
-                              targetHeight, libyuv::kFilterBilinear)
+                targetHeight, libyuv::kFilterBilinear)
             != 0) {
             return false;
         }
@@ -119,8 +122,7 @@ bool FrameConverter::convertFast(const AVFrame* frame, int targetWidth, int targ
 bool FrameConverter::convertWithScaler(const AVFrame* frame, int targetWidth, int targetHeight)
 {
     scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                   targetWidth, targetHeight, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                   nullptr);
+        targetWidth, targetHeight, AV_PIX_FMT_RGBA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler_) {
         return false;
     }

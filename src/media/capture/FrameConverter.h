@@ -12,8 +12,7 @@ struct SwsContext;
 class FrameConverter
 {
 public:
-    enum class Path
-    {
+    enum class Path {
         Auto, // libyuv where it covers the format, FFmpeg's scaler otherwise
         Scaler // FFmpeg's scaler for everything (kept for comparison)
     };

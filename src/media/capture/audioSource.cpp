@@ -43,8 +43,8 @@ QString errorText(int code)
 } // namespace
 
 audioSource::audioSource()
-    : audioSource(Inputs { CapturePlatform::soundInput(), CapturePlatform::soundDriver(),
-                           CapturePlatform::soundGuidePrompt() })
+    : audioSource(
+        Inputs { CapturePlatform::soundInput(), CapturePlatform::soundDriver(), CapturePlatform::soundGuidePrompt() })
 {
 }
 
@@ -182,8 +182,8 @@ void audioSource::showInstallGuideDialog(const QString& name)
     }
     const QString text = QStringLiteral("检测到您的电脑未安装「") + name
         + QStringLiteral("」虚拟音频设备，该设备是录制系统声音的必要组件。");
-    if (inputs_.prompt->ask(QStringLiteral("缺少必要组件"), text,
-                            QStringLiteral("是否立即安装？（安装过程需要管理员权限）"))) {
+    if (inputs_.prompt->ask(
+            QStringLiteral("缺少必要组件"), text, QStringLiteral("是否立即安装？（安装过程需要管理员权限）"))) {
         runBlackHoleInstaller(extractBlackHoleInstaller());
         return;
     }
@@ -214,14 +214,14 @@ QString audioSource::extractBlackHoleInstaller()
 void audioSource::runBlackHoleInstaller(const QString& path)
 {
     if (path.isEmpty()) {
-        inputs_.prompt->notify(SoundGuidePrompt::Notice::Critical, QStringLiteral("错误"),
-                               QStringLiteral("安装包提取失败，请手动安装。"));
+        inputs_.prompt->notify(
+            SoundGuidePrompt::Notice::Critical, QStringLiteral("错误"), QStringLiteral("安装包提取失败，请手动安装。"));
         return;
     }
     inputs_.driver->runInstaller(path);
     inputs_.prompt->notify(SoundGuidePrompt::Notice::Information, QStringLiteral("安装提示"),
-                           QStringLiteral("请在弹出的安装窗口中完成操作：\n1. 跟随安装向导点击「继续」\n2. "
-                                          "若提示需要权限，请输入管理员密码\n3. 安装完成后，可能需要重启电脑生效"));
+        QStringLiteral("请在弹出的安装窗口中完成操作：\n1. 跟随安装向导点击「继续」\n2. "
+                       "若提示需要权限，请输入管理员密码\n3. 安装完成后，可能需要重启电脑生效"));
 }
 
 int audioSource::openAudio()
@@ -231,8 +231,8 @@ int audioSource::openAudio()
     if (input_) {
         return 0;
     }
-    const CaptureInputSpec spec = inputs_.sound ? inputs_.sound->loopbackInput(kSampleRate, kChannels)
-                                                : CaptureInputSpec {};
+    const CaptureInputSpec spec
+        = inputs_.sound ? inputs_.sound->loopbackInput(kSampleRate, kChannels) : CaptureInputSpec {};
     AVFormatContext* context = avformat_alloc_context();
     if (!context) {
         qDebug() << "Failed to allocate format context";
@@ -311,7 +311,7 @@ int audioSource::openAudio()
     }
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
     const int made = swr_alloc_set_opts2(&resampler_, &mono, AV_SAMPLE_FMT_S16, kSampleRate, &inputLayout,
-                                         decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr);
+        decoder_->sample_fmt, decoder_->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&inputLayout);
     if (made < 0 || !resampler_) {
         qDebug().noquote() << "swr_alloc_set_opts2 failed:" << errorText(made);
@@ -345,14 +345,14 @@ int audioSource::convertAudio(AVFrame* frame, uint8_t** out, int* outSamples)
     }
     // Room for everything the resampler holds plus this frame, counted at the output rate.
     const int64_t capacity = av_rescale_rnd(swr_get_delay(resampler_, frame->sample_rate) + frame->nb_samples,
-                                            kSampleRate, frame->sample_rate, AV_ROUND_UP);
+        kSampleRate, frame->sample_rate, AV_ROUND_UP);
     if (capacity <= 0 || capacity > INT32_MAX / kBytesPerSample
         || av_samples_alloc(out, nullptr, kChannels, static_cast<int>(capacity), AV_SAMPLE_FMT_S16, 0) < 0) {
         qDebug() << "Failed to allocate samples";
         return -1;
     }
     const int converted = swr_convert(resampler_, out, static_cast<int>(capacity),
-                                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (converted < 0) {
         qDebug().noquote() << "swr_convert failed:" << errorText(converted);
         av_freep(out);

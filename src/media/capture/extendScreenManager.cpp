@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 namespace {
-constexpr const char* kMonitorsKey
-    = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\WUDF\\Services\\usbmmIdd\\Parameters\\Monitors";
+constexpr const char* kMonitorsKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows "
+                                     "NT\\CurrentVersion\\WUDF\\Services\\usbmmIdd\\Parameters\\Monitors";
 constexpr const char* kAddScriptMissing = "add_device.bat not found!";
 constexpr const char* kDeleteScriptMissing = "delete_device.bat not found!";
 } // namespace

@@ -24,8 +24,7 @@ constexpr int kLongestRetryMs = 500;
 
 int64_t nowUs()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -36,8 +35,8 @@ uint64_t packSize(int width, int height)
 } // namespace
 
 videoSource::videoSource()
-    : videoSource(Inputs { CapturePlatform::screenInput(), CapturePlatform::displayGeometry(),
-                           FrameConverter::Path::Auto })
+    : videoSource(
+        Inputs { CapturePlatform::screenInput(), CapturePlatform::displayGeometry(), FrameConverter::Path::Auto })
 {
 }
 
@@ -222,7 +221,8 @@ int videoSource::openVideo()
     } else if (!inputs_.geometry || !inputs_.geometry->mainDisplayRegion(&region)) {
         return 1;
     }
-    const CaptureInputSpec spec = inputs_.screen ? inputs_.screen->inputFor(region, kFramesPerSecond) : CaptureInputSpec {};
+    const CaptureInputSpec spec
+        = inputs_.screen ? inputs_.screen->inputFor(region, kFramesPerSecond) : CaptureInputSpec {};
     if (!spec.isValid()) {
         return 1;
     }
@@ -303,8 +303,8 @@ void videoSource::captureThread()
         }
         retryMs = kFirstRetryMs;
         const int64_t captureUs = nowUs();
-        const bool decodedOne = packet->stream_index == videoStreamIndex_
-            && avcodec_send_packet(decoder_, packet) >= 0 && avcodec_receive_frame(decoder_, decoded) >= 0;
+        const bool decodedOne = packet->stream_index == videoStreamIndex_ && avcodec_send_packet(decoder_, packet) >= 0
+            && avcodec_receive_frame(decoder_, decoded) >= 0;
         av_packet_unref(packet);
         if (!decodedOne) {
             continue;
@@ -368,8 +368,8 @@ void videoSource::processingThread()
             break;
         }
         streamSize_ = packSize(targetWidth, targetHeight);
-        sendDataMessage(contructVideoJSON(targetWidth, targetHeight), reinterpret_cast<const char*>(image),
-                        converter.frameBytes());
+        sendDataMessage(
+            contructVideoJSON(targetWidth, targetHeight), reinterpret_cast<const char*>(image), converter.frameBytes());
         ++delivered_;
         if (observer_) {
             observer_(captureUs, nowUs());

@@ -72,12 +72,7 @@ public:
     void setHandOffObserver(HandOffObserver observer);
 
 private:
-    enum RunState
-    {
-        Stopped = 0,
-        Running = 1,
-        Paused = 2
-    };
+    enum RunState { Stopped = 0, Running = 1, Paused = 2 };
 
     int openVideo();
     void closeVideo();

@@ -15,15 +15,28 @@ constexpr uint32_t kFontHeight = 50;
 constexpr int kGlyphCount = 11;
 // character, x, y, width, height, x offset, y offset, x advance
 constexpr int kGlyphs[kGlyphCount][8] = {
-    { '0', 109, 0, 25, 39, 3, 12, 31 }, { '1', 239, 0, 15, 39, 6, 12, 31 }, { '2', 28, 0, 26, 39, 2, 12, 31 },
-    { '3', 135, 0, 25, 39, 3, 12, 31 }, { '4', 0, 0, 27, 39, 1, 12, 31 },   { '5', 161, 0, 25, 39, 3, 12, 31 },
-    { '6', 55, 0, 26, 39, 2, 12, 31 },  { '7', 82, 0, 26, 39, 2, 12, 31 },  { '8', 187, 0, 25, 39, 3, 12, 31 },
-    { '9', 213, 0, 25, 39, 3, 12, 31 }, { ':', 255, 0, 5, 29, 5, 22, 15 },
+    { '0', 109, 0, 25, 39, 3, 12, 31 },
+    { '1', 239, 0, 15, 39, 6, 12, 31 },
+    { '2', 28, 0, 26, 39, 2, 12, 31 },
+    { '3', 135, 0, 25, 39, 3, 12, 31 },
+    { '4', 0, 0, 27, 39, 1, 12, 31 },
+    { '5', 161, 0, 25, 39, 3, 12, 31 },
+    { '6', 55, 0, 26, 39, 2, 12, 31 },
+    { '7', 82, 0, 26, 39, 2, 12, 31 },
+    { '8', 187, 0, 25, 39, 3, 12, 31 },
+    { '9', 213, 0, 25, 39, 3, 12, 31 },
+    { ':', 255, 0, 5, 29, 5, 22, 15 },
 };
 
 constexpr int kBarCount = 7;
 constexpr int kBars[kBarCount][3] = {
-    { 255, 255, 255 }, { 255, 255, 0 }, { 0, 255, 255 }, { 0, 255, 0 }, { 255, 0, 255 }, { 255, 0, 0 }, { 0, 0, 255 },
+    { 255, 255, 255 },
+    { 255, 255, 0 },
+    { 0, 255, 255 },
+    { 0, 255, 0 },
+    { 255, 0, 255 },
+    { 255, 0, 0 },
+    { 0, 0, 255 },
 };
 constexpr int kBoxWidth = 360;
 constexpr int kBoxHeight = 100;
@@ -71,13 +84,13 @@ std::vector<uint8_t> buildAtlas()
         const int t = std::max(3, w / 6);
         const int mid = y + h / 2 - t / 2;
         const int rects[7][4] = {
-            { x + t, y, w - 2 * t, t },              // a
-            { x + w - t, y + t, t, h / 2 - t },      // b
-            { x + w - t, y + h / 2, t, h / 2 - t },  // c
-            { x + t, y + h - t, w - 2 * t, t },      // d
-            { x, y + h / 2, t, h / 2 - t },          // e
-            { x, y + t, t, h / 2 - t },              // f
-            { x + t, mid, w - 2 * t, t },            // g
+            { x + t, y, w - 2 * t, t }, // a
+            { x + w - t, y + t, t, h / 2 - t }, // b
+            { x + w - t, y + h / 2, t, h / 2 - t }, // c
+            { x + t, y + h - t, w - 2 * t, t }, // d
+            { x, y + h / 2, t, h / 2 - t }, // e
+            { x, y + t, t, h / 2 - t }, // f
+            { x + t, mid, w - 2 * t, t }, // g
         };
         for (int s = 0; s < 7; ++s) {
             if (on & (1 << s)) {
@@ -106,16 +119,16 @@ uint32_t chromaSize(uint32_t size)
 }
 
 // Fills rows [y0, y1) and columns [x0, x1) of one plane, clipped to it.
-void fillPlane(uint8_t* plane, int stride, int planeWidth, int planeHeight, int x0, int y0, int x1, int y1,
-               uint8_t value)
+void fillPlane(
+    uint8_t* plane, int stride, int planeWidth, int planeHeight, int x0, int y0, int x1, int y1, uint8_t value)
 {
     x0 = std::max(0, x0);
     y0 = std::max(0, y0);
     x1 = std::min(planeWidth, x1);
     y1 = std::min(planeHeight, y1);
     for (int row = y0; row < y1 && x0 < x1; ++row) {
-        std::memset(plane + static_cast<size_t>(row) * static_cast<size_t>(stride) + x0, value,
-                    static_cast<size_t>(x1 - x0));
+        std::memset(
+            plane + static_cast<size_t>(row) * static_cast<size_t>(stride) + x0, value, static_cast<size_t>(x1 - x0));
     }
 }
 
@@ -194,7 +207,8 @@ void writeTone(int16_t* buffer, uint32_t startSeconds, uint16_t frequency)
     const uint32_t first = startSeconds * kSampleRate;
     const uint32_t count = kSampleRate * kToneMillis / 1000;
     for (uint32_t i = first; i < first + count; ++i) {
-        const auto sample = static_cast<int16_t>(std::trunc(std::sin(kTwoPi / kSampleRate * frequency * i) * kToneAmplitude));
+        const auto sample
+            = static_cast<int16_t>(std::trunc(std::sin(kTwoPi / kSampleRate * frequency * i) * kToneAmplitude));
         buffer[i * kChannels] = sample;
         buffer[i * kChannels + 1] = sample;
     }
@@ -230,8 +244,7 @@ void* audioThread(void* user)
             break;
         }
         // Sleep until the block is due; a spurious early wake just sleeps again.
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-        }
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) { }
         const bool bip = inRange(position, kBipStartSeconds);
         const bool bop = inRange(position, kBopStartSeconds);
         const uint8_t* block = buffer + position;
@@ -405,7 +418,7 @@ int video_generator_update(video_generator* g)
     g->perc = static_cast<double>(g->band_frame) / static_cast<double>(crossingFrames);
     if (visible < 0 || bandStart + visible > height) {
         printf("Error: this shouldn't happen.. writing outside the buffer: %d, %d, %d\n", visible, bandStart + visible,
-               bandStart);
+            bandStart);
         return -1;
     }
 
@@ -419,7 +432,7 @@ int video_generator_update(video_generator* g)
     uint8_t uu = 0;
     uint8_t vv = 0;
     rgbToYuv(static_cast<int>(255 - 255 * bandPerc), static_cast<int>(30 + 235 * bandPerc),
-             static_cast<int>(150 + 205 * bandPerc), &yy, &uu, &vv);
+        static_cast<int>(150 + 205 * bandPerc), &yy, &uu, &vv);
     const int cw = static_cast<int>(chromaSize(g->width));
     const int ch = static_cast<int>(chromaSize(g->height));
     fillPlane(g->y, width, width, height, 0, bandStart, width, bandStart + visible, yy);

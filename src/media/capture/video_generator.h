@@ -24,8 +24,7 @@
 #include <pthread.h>
 
 // (sound bytes, byte count, sample frame count, the settings' audio_user)
-typedef void (*video_generator_audio_callback)(const uint8_t* bytes, uint32_t nbytes, uint32_t nframes,
-                                               void* user);
+typedef void (*video_generator_audio_callback)(const uint8_t* bytes, uint32_t nbytes, uint32_t nframes, void* user);
 
 struct video_generator_settings
 {

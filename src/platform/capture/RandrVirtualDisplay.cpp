@@ -21,8 +21,7 @@ int countError(Display*, XErrorEvent*)
 }
 
 // Runs the requests with an error handler that counts instead of exiting; true when none failed.
-template <typename Requests>
-bool checked(Display* dpy, Requests requests)
+template <typename Requests> bool checked(Display* dpy, Requests requests)
 {
     XSync(dpy, False);
     failedRequests = 0;
@@ -75,7 +74,7 @@ uint32_t RandrVirtualDisplay::create()
     const int screen = DefaultScreen(dpy);
     const Window root = RootWindow(dpy, screen);
     Layout before { display_, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen), DisplayWidthMM(dpy, screen),
-                    DisplayHeightMM(dpy, screen) };
+        DisplayHeightMM(dpy, screen) };
     int minWidth = 0;
     int minHeight = 0;
     int maxWidth = 0;
@@ -116,7 +115,7 @@ uint32_t RandrVirtualDisplay::create()
     saved_ = before;
     monitorAtom_ = static_cast<uint32_t>(name);
     region_ = CaptureRegion { display_, before.width, 0, VirtualDisplayDescriptor::kWidthPixels,
-                              VirtualDisplayDescriptor::kHeightPixels };
+        VirtualDisplayDescriptor::kHeightPixels };
     TerminationCleanup::instance()->set([before] { restore(before); });
     return displayId();
 }

@@ -68,7 +68,7 @@ bool waitForExit(pid_t pid, int timeoutMs)
 
 XvfbVirtualDisplay::XvfbVirtualDisplay()
     : XvfbVirtualDisplay(VirtualDisplayDescriptor::kWidthPixels, VirtualDisplayDescriptor::kHeightPixels,
-                         VirtualDisplayDescriptor::kWidthMm)
+        VirtualDisplayDescriptor::kWidthMm)
 {
 }
 
@@ -95,8 +95,8 @@ uint32_t XvfbVirtualDisplay::create()
     }
     const std::string screen = std::to_string(widthPixels_) + "x" + std::to_string(heightPixels_) + "x24";
     const std::string dpi = std::to_string(static_cast<int>(widthPixels_ * kMmPerInch / widthMm_ + 0.5));
-    std::vector<std::string> args = { "Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0", screen,
-                                      "-dpi", dpi, "-noreset", "-nolisten", "tcp" };
+    std::vector<std::string> args = { "Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0", screen, "-dpi",
+        dpi, "-noreset", "-nolisten", "tcp" };
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());

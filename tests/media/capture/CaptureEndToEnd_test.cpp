@@ -30,7 +30,8 @@ namespace {
 
 std::string videoDescriptor(int width, int height)
 {
-    return "{\"address\":\"mediasource\",\"action\":\"stream\",\"data\":{\"type\":\"video\",\"id\":\"screen\",\"width\":"
+    return "{\"address\":\"mediasource\",\"action\":\"stream\",\"data\":{\"type\":\"video\",\"id\":\"screen\","
+           "\"width\":"
         + std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"format\":26}}";
 }
 
@@ -62,8 +63,7 @@ public:
         attributes.override_redirect = True;
         attributes.event_mask = ExposureMask;
         window_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), left, top, picture.width(), picture.height(), 0,
-                                CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask,
-                                &attributes);
+            CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
         XMapRaised(dpy_, window_);
         XSync(dpy_, False);
     }
@@ -81,13 +81,14 @@ public:
             return false;
         }
         XEvent event;
-        const bool exposed = capturetest::waitUntil([&] { return XCheckTypedWindowEvent(dpy_, window_, Expose, &event); });
+        const bool exposed
+            = capturetest::waitUntil([&] { return XCheckTypedWindowEvent(dpy_, window_, Expose, &event); });
         if (!exposed) {
             return false;
         }
         XImage* image = XCreateImage(dpy_, DefaultVisual(dpy_, DefaultScreen(dpy_)), 24, ZPixmap, 0,
-                                     reinterpret_cast<char*>(const_cast<uchar*>(picture_.constBits())),
-                                     picture_.width(), picture_.height(), 32, picture_.bytesPerLine());
+            reinterpret_cast<char*>(const_cast<uchar*>(picture_.constBits())), picture_.width(), picture_.height(), 32,
+            picture_.bytesPerLine());
         GC gc = XCreateGC(dpy_, window_, 0, nullptr);
         XPutImage(dpy_, window_, gc, image, 0, 0, 0, 0, picture_.width(), picture_.height());
         XSync(dpy_, False);
@@ -116,7 +117,8 @@ void parkPointer()
 bool regionShows(const std::vector<char>& rgba, int frameWidth, const QImage& picture, int left, int top)
 {
     for (int y = 0; y < picture.height(); ++y) {
-        const auto* row = reinterpret_cast<const uint8_t*>(rgba.data()) + (static_cast<size_t>(top + y) * frameWidth + left) * 4;
+        const auto* row
+            = reinterpret_cast<const uint8_t*>(rgba.data()) + (static_cast<size_t>(top + y) * frameWidth + left) * 4;
         const auto* expected = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
             const uint8_t* p = row + x * 4;
@@ -221,9 +223,9 @@ TEST_F(CaptureEndToEnd, AToneInTheSpeakersArrivesAs16BitMono44100At440Hz)
     }
     source->start();
     QProcess player;
-    player.start(QStringLiteral("pacat"), { QStringLiteral("--playback"), QStringLiteral("--device=vsink"),
-                                            QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
-                                            QStringLiteral("--channels=1") });
+    player.start(QStringLiteral("pacat"),
+        { QStringLiteral("--playback"), QStringLiteral("--device=vsink"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=44100"), QStringLiteral("--channels=1") });
     ASSERT_TRUE(player.waitForStarted(capturetest::kWaitMs));
     player.write(tone);
     player.closeWriteChannel();

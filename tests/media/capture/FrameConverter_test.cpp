@@ -38,15 +38,11 @@ TEST_P(ScaleRule, MainDisplaysAboveFullHdShrinkExtendedKeepsItsSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedSizes, ScaleRule,
-                         ::testing::Values(SizeCase { 2880, 1800, false, 1728, 1080 },
-                                           SizeCase { 3024, 1964, false, 1664, 1080 },
-                                           SizeCase { 1920, 1200, false, 1728, 1080 },
-                                           SizeCase { 3840, 2160, false, 1920, 1080 },
-                                           SizeCase { 1920, 1080, false, 1920, 1080 },
-                                           SizeCase { 1366, 768, false, 1366, 768 },
-                                           SizeCase { 2560, 1440, true, 2560, 1440 },
-                                           SizeCase { 3840, 2160, true, 3840, 2160 },
-                                           SizeCase { 1, 1, false, 1, 1 }));
+    ::testing::Values(SizeCase { 2880, 1800, false, 1728, 1080 }, SizeCase { 3024, 1964, false, 1664, 1080 },
+        SizeCase { 1920, 1200, false, 1728, 1080 }, SizeCase { 3840, 2160, false, 1920, 1080 },
+        SizeCase { 1920, 1080, false, 1920, 1080 }, SizeCase { 1366, 768, false, 1366, 768 },
+        SizeCase { 2560, 1440, true, 2560, 1440 }, SizeCase { 3840, 2160, true, 3840, 2160 },
+        SizeCase { 1, 1, false, 1, 1 }));
 
 // A picture whose colour changes from block to block of 2 × 2 pixels, with alpha of its own.
 std::vector<uint8_t> picture(int width, int height)
@@ -75,8 +71,8 @@ AVFrame* frameOf(const std::vector<uint8_t>& rgba, int width, int height, AVPixe
         av_frame_free(&frame);
         return nullptr;
     }
-    SwsContext* sws = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, format, SWS_POINT, nullptr,
-                                     nullptr, nullptr);
+    SwsContext* sws
+        = sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, format, SWS_POINT, nullptr, nullptr, nullptr);
     const uint8_t* source[4] = { rgba.data(), nullptr, nullptr, nullptr };
     const int sourceStride[4] = { width * 4, 0, 0, 0 };
     sws_scale(sws, source, sourceStride, 0, height, frame->data, frame->linesize);
@@ -120,24 +116,19 @@ TEST_P(ConvertsAnyFormat, ToPackedRgbaRowsWithoutPadding)
     av_frame_free(&frame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ConvertsAnyFormat,
-    ::testing::Combine(::testing::Values(FormatCase { AV_PIX_FMT_BGR0, 1366, 768, 0, false },
-                                         FormatCase { AV_PIX_FMT_BGR0, 33, 7, 0, false },
-                                         FormatCase { AV_PIX_FMT_BGRA, 64, 48, 0, true },
-                                         FormatCase { AV_PIX_FMT_RGB0, 31, 9, 0, false },
-                                         FormatCase { AV_PIX_FMT_RGBA, 17, 5, 0, true },
-                                         FormatCase { AV_PIX_FMT_0RGB, 40, 30, 0, false },
-                                         FormatCase { AV_PIX_FMT_ABGR, 41, 31, 0, true },
-                                         FormatCase { AV_PIX_FMT_RGB24, 99, 51, 0, false },
-                                         FormatCase { AV_PIX_FMT_RGB565LE, 64, 36, 8, false },
-                                         FormatCase { AV_PIX_FMT_YUV420P, 320, 180, 40, false }),
-                       ::testing::Values(FrameConverter::Path::Auto, FrameConverter::Path::Scaler)),
+INSTANTIATE_TEST_SUITE_P(Formats, ConvertsAnyFormat,
+    ::testing::Combine(
+        ::testing::Values(FormatCase { AV_PIX_FMT_BGR0, 1366, 768, 0, false },
+            FormatCase { AV_PIX_FMT_BGR0, 33, 7, 0, false }, FormatCase { AV_PIX_FMT_BGRA, 64, 48, 0, true },
+            FormatCase { AV_PIX_FMT_RGB0, 31, 9, 0, false }, FormatCase { AV_PIX_FMT_RGBA, 17, 5, 0, true },
+            FormatCase { AV_PIX_FMT_0RGB, 40, 30, 0, false }, FormatCase { AV_PIX_FMT_ABGR, 41, 31, 0, true },
+            FormatCase { AV_PIX_FMT_RGB24, 99, 51, 0, false }, FormatCase { AV_PIX_FMT_RGB565LE, 64, 36, 8, false },
+            FormatCase { AV_PIX_FMT_YUV420P, 320, 180, 40, false }),
+        ::testing::Values(FrameConverter::Path::Auto, FrameConverter::Path::Scaler)),
     [](const auto& info) {
         const FormatCase& c = std::get<0>(info.param);
         return std::string(av_get_pix_fmt_name(c.format)) + "_" + std::to_string(c.width) + "x"
-            + std::to_string(c.height)
-            + (std::get<1>(info.param) == FrameConverter::Path::Auto ? "_auto" : "_scaler");
+            + std::to_string(c.height) + (std::get<1>(info.param) == FrameConverter::Path::Auto ? "_auto" : "_scaler");
     });
 
 TEST(FrameConverter, TakesTheFastPathOnlyForPackedFourByteFormats)
@@ -145,7 +136,7 @@ TEST(FrameConverter, TakesTheFastPathOnlyForPackedFourByteFormats)
     const auto rgba = picture(64, 32);
     FrameConverter converter;
     for (const auto& [format, fast] : { std::pair { AV_PIX_FMT_BGR0, true }, std::pair { AV_PIX_FMT_RGBA, true },
-                                        std::pair { AV_PIX_FMT_RGB24, false }, std::pair { AV_PIX_FMT_YUV420P, false } }) {
+             std::pair { AV_PIX_FMT_RGB24, false }, std::pair { AV_PIX_FMT_YUV420P, false } }) {
         AVFrame* frame = frameOf(rgba, 64, 32, format);
         ASSERT_NE(converter.convert(frame, 64, 32), nullptr);
         EXPECT_EQ(converter.lastUsedFastPath(), fast) << av_get_pix_fmt_name(format);

@@ -125,16 +125,14 @@ TEST_P(DeviceFormats, ArriveAs16BitMono44100WithTheirTone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceFormats,
-                         ::testing::Values(LavfiSoundInput::Tone { 440, 48000, "stereo", "flt" },
-                                           LavfiSoundInput::Tone { 440, 44100, "mono", "s16" },
-                                           LavfiSoundInput::Tone { 1000, 22050, "mono", "s16" },
-                                           LavfiSoundInput::Tone { 440, 8000, "stereo", "s32" },
-                                           LavfiSoundInput::Tone { 660, 96000, "5.1", "fltp" }),
-                         [](const auto& info) {
-                             std::string layout = info.param.channelLayout;
-                             layout.erase(std::remove(layout.begin(), layout.end(), '.'), layout.end());
-                             return std::to_string(info.param.sampleRate) + "_" + layout + "_" + info.param.sampleFormat;
-                         });
+    ::testing::Values(LavfiSoundInput::Tone { 440, 48000, "stereo", "flt" },
+        LavfiSoundInput::Tone { 440, 44100, "mono", "s16" }, LavfiSoundInput::Tone { 1000, 22050, "mono", "s16" },
+        LavfiSoundInput::Tone { 440, 8000, "stereo", "s32" }, LavfiSoundInput::Tone { 660, 96000, "5.1", "fltp" }),
+    [](const auto& info) {
+        std::string layout = info.param.channelLayout;
+        layout.erase(std::remove(layout.begin(), layout.end(), '.'), layout.end());
+        return std::to_string(info.param.sampleRate) + "_" + layout + "_" + info.param.sampleFormat;
+    });
 
 TEST_F(AudioSourceTest, ASecondRunReusesTheOpenedDevice)
 {
@@ -237,11 +235,10 @@ TEST_P(FailingOpens, AreLoggedAndTriedAgainOnTheNextStart)
     EXPECT_EQ(hub_->mediaCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Opens, FailingOpens,
+INSTANTIATE_TEST_SUITE_P(Opens, FailingOpens,
     ::testing::Values(FailingOpen { "MissingFormat", { "nosuchformat", "x", {} }, "nosuchformat format not found" },
-                      FailingOpen { "MissingDevice", { "wav", "/nonexistent/loopback.wav", {} },
-                                    "avformat_open_input failed: No such file or directory" }),
+        FailingOpen { "MissingDevice", { "wav", "/nonexistent/loopback.wav", {} },
+            "avformat_open_input failed: No such file or directory" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DeviceListCase
@@ -261,13 +258,12 @@ TEST_P(DriverCheck, AsksOnlyWhenNoInputDeviceNamesTheLoopback)
     EXPECT_EQ(prompt_->shown.empty(), GetParam().found);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, DriverCheck,
+INSTANTIATE_TEST_SUITE_P(Names, DriverCheck,
     ::testing::Values(DeviceListCase { { QStringLiteral("vsink.monitor") }, true },
-                      DeviceListCase { { QStringLiteral("mic"), QStringLiteral("alsa_output.pci.analog-stereo.MONITOR") }, true },
-                      DeviceListCase { { QStringLiteral("a .Monitor b") }, true },
-                      DeviceListCase { { QStringLiteral("vsink.moni"), QStringLiteral("monitor") }, false },
-                      DeviceListCase { {}, false }));
+        DeviceListCase { { QStringLiteral("mic"), QStringLiteral("alsa_output.pci.analog-stereo.MONITOR") }, true },
+        DeviceListCase { { QStringLiteral("a .Monitor b") }, true },
+        DeviceListCase { { QStringLiteral("vsink.moni"), QStringLiteral("monitor") }, false },
+        DeviceListCase { {}, false }));
 
 class GuideTest : public AudioSourceTest
 {
@@ -290,12 +286,14 @@ TEST_F(GuideTest, DecliningShowsTheManualStepsAndExtractsNothing)
     ASSERT_EQ(prompt_->shown.size(), 2u);
     EXPECT_EQ(prompt_->shown[0].kind, "ask");
     EXPECT_EQ(prompt_->shown[0].title, QStringLiteral("缺少必要组件"));
-    EXPECT_EQ(prompt_->shown[0].text, QStringLiteral("检测到您的电脑未安装「.monitor」虚拟音频设备，该设备是录制系统声音的必要组件。"));
+    EXPECT_EQ(prompt_->shown[0].text,
+        QStringLiteral("检测到您的电脑未安装「.monitor」虚拟音频设备，该设备是录制系统声音的必要组件。"));
     EXPECT_EQ(prompt_->shown[0].informative, QStringLiteral("是否立即安装？（安装过程需要管理员权限）"));
     EXPECT_EQ(prompt_->shown[1].title, QStringLiteral("关键组件缺失"));
     EXPECT_EQ(prompt_->shown[1].text,
-              QStringLiteral("缺失「.monitor」虚拟音频设备可能会导致镜像时没有声音，如需安装，请重启应用选择确认安装或手动安装。"
-                             "\n\n手动安装指引steps"));
+        QStringLiteral(
+            "缺失「.monitor」虚拟音频设备可能会导致镜像时没有声音，如需安装，请重启应用选择确认安装或手动安装。"
+            "\n\n手动安装指引steps"));
     EXPECT_TRUE(QDir(downloads.path()).isEmpty());
     EXPECT_TRUE(driver_->started.isEmpty());
 }
@@ -336,8 +334,9 @@ TEST_F(GuideTest, AcceptingCopiesThePackageStartsItAndExplainsTheSteps)
     EXPECT_EQ(prompt_->shown[1].kind, "information");
     EXPECT_EQ(prompt_->shown[1].title, QStringLiteral("安装提示"));
     EXPECT_EQ(prompt_->shown[1].text,
-              QStringLiteral("请在弹出的安装窗口中完成操作：\n1. 跟随安装向导点击「继续」\n2. 若提示需要权限，请输入管理员密码\n3. "
-                             "安装完成后，可能需要重启电脑生效"));
+        QStringLiteral(
+            "请在弹出的安装窗口中完成操作：\n1. 跟随安装向导点击「继续」\n2. 若提示需要权限，请输入管理员密码\n3. "
+            "安装完成后，可能需要重启电脑生效"));
 }
 
 } // namespace

@@ -24,7 +24,8 @@ namespace {
 
 std::string descriptor(int width, int height)
 {
-    return "{\"address\":\"mediasource\",\"action\":\"stream\",\"data\":{\"type\":\"video\",\"id\":\"screen\",\"width\":"
+    return "{\"address\":\"mediasource\",\"action\":\"stream\",\"data\":{\"type\":\"video\",\"id\":\"screen\","
+           "\"width\":"
         + std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"format\":26}}";
 }
 
@@ -43,14 +44,12 @@ protected:
 
     static std::shared_ptr<videoSource> lavfiSource(int width, int height, const std::string& format = "bgr0")
     {
-        return std::make_shared<videoSource>(videoSource::Inputs {
-            std::make_shared<LavfiScreenInput>(format),
+        return std::make_shared<videoSource>(videoSource::Inputs { std::make_shared<LavfiScreenInput>(format),
             std::make_shared<FixedDisplayGeometry>(CaptureRegion { "", 0, 0, width, height }) });
     }
     static std::shared_ptr<videoSource> sourceOpening(CaptureInputSpec spec)
     {
-        return std::make_shared<videoSource>(videoSource::Inputs {
-            std::make_shared<SpecScreenInput>(std::move(spec)),
+        return std::make_shared<videoSource>(videoSource::Inputs { std::make_shared<SpecScreenInput>(std::move(spec)),
             std::make_shared<FixedDisplayGeometry>(CaptureRegion { "", 0, 0, 64, 64 }) });
     }
     bool waitForMedia(uint64_t count) { return hub_->waitForMediaCount(count, capturetest::kWaitMs); }
@@ -93,18 +92,13 @@ TEST_P(StreamSizes, EveryBufferAgreesWithItsDescriptor)
     EXPECT_EQ(source->constructSendJson(), descriptor(c.streamWidth, c.streamHeight));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CapturedSizes, StreamSizes,
+INSTANTIATE_TEST_SUITE_P(CapturedSizes, StreamSizes,
     ::testing::Values(StreamCase { 2880, 1800, "bgr0", 0, 1728, 1080 },
-                      StreamCase { 3024, 1964, "bgr0", 0, 1664, 1080 },
-                      StreamCase { 1920, 1200, "bgr0", 0, 1728, 1080 },
-                      StreamCase { 3840, 2160, "bgr0", 0, 1920, 1080 },
-                      StreamCase { 1920, 1080, "bgr0", 0, 1920, 1080 },
-                      StreamCase { 1366, 768, "bgr0", 0, 1366, 768 },
-                      StreamCase { 1366, 768, "rgb24", 0, 1366, 768 },
-                      StreamCase { 640, 360, "yuv420p", 0, 640, 360 },
-                      StreamCase { 322, 240, "rgb565le", 0, 322, 240 },
-                      StreamCase { 2560, 1440, "bgr0", 100, 2560, 1440 }),
+        StreamCase { 3024, 1964, "bgr0", 0, 1664, 1080 }, StreamCase { 1920, 1200, "bgr0", 0, 1728, 1080 },
+        StreamCase { 3840, 2160, "bgr0", 0, 1920, 1080 }, StreamCase { 1920, 1080, "bgr0", 0, 1920, 1080 },
+        StreamCase { 1366, 768, "bgr0", 0, 1366, 768 }, StreamCase { 1366, 768, "rgb24", 0, 1366, 768 },
+        StreamCase { 640, 360, "yuv420p", 0, 640, 360 }, StreamCase { 322, 240, "rgb565le", 0, 322, 240 },
+        StreamCase { 2560, 1440, "bgr0", 100, 2560, 1440 }),
     [](const auto& info) {
         return info.param.format + "_" + std::to_string(info.param.width) + "x" + std::to_string(info.param.height)
             + (info.param.extended ? "_extended" : "_main");
@@ -230,18 +224,17 @@ TEST_P(BrokenInputs, FailedOpenSendsNothingLeaksNothingAndOpensAgainNextRun)
     EXPECT_EQ(hub_->mediaCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Opens, BrokenInputs,
+INSTANTIATE_TEST_SUITE_P(Opens, BrokenInputs,
     ::testing::Values(BrokenInputCase { "UnknownFormat", { "nosuchformat", "x", {} } },
-                      BrokenInputCase { "BadGraph", { "lavfi", "nosuchfilter=size=64x64", {} } },
-                      BrokenInputCase { "NoVideoStream", { "lavfi", "sine=frequency=440", {} } },
-                      BrokenInputCase { "NoDisplay", { "x11grab", ":999.0+0,0", { { "video_size", "64x64" } } } }),
+        BrokenInputCase { "BadGraph", { "lavfi", "nosuchfilter=size=64x64", {} } },
+        BrokenInputCase { "NoVideoStream", { "lavfi", "sine=frequency=440", {} } },
+        BrokenInputCase { "NoDisplay", { "x11grab", ":999.0+0,0", { { "video_size", "64x64" } } } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VideoSourceTest, NoMainDisplayMeansNoCapture)
 {
-    auto source = std::make_shared<videoSource>(
-        videoSource::Inputs { std::make_shared<LavfiScreenInput>(), std::make_shared<FixedDisplayGeometry>(CaptureRegion {}, false) });
+    auto source = std::make_shared<videoSource>(videoSource::Inputs {
+        std::make_shared<LavfiScreenInput>(), std::make_shared<FixedDisplayGeometry>(CaptureRegion {}, false) });
     source->start();
     EXPECT_FALSE(hub_->waitForMediaCount(1, 300));
     source->stop();
@@ -290,7 +283,7 @@ TEST_F(VideoSourceTest, StopInterruptsABlockingRead)
 {
     SilentPeer peer;
     auto source = sourceOpening({ "rawvideo", "tcp://127.0.0.1:" + std::to_string(peer.port()),
-                                  { { "video_size", "64x64" }, { "pixel_format", "bgr0" } } });
+        { { "video_size", "64x64" }, { "pixel_format", "bgr0" } } });
     source->start();
     ASSERT_TRUE(peer.connected(capturetest::kWaitMs));
     auto stopped = std::async(std::launch::async, [&] { source->stop(); });
@@ -299,8 +292,7 @@ TEST_F(VideoSourceTest, StopInterruptsABlockingRead)
 
 TEST_F(VideoSourceTest, SlowHandOffDropsFramesInsteadOfQueueingThem)
 {
-    auto source = std::make_shared<videoSource>(videoSource::Inputs {
-        std::make_shared<LavfiScreenInput>("bgr0", false),
+    auto source = std::make_shared<videoSource>(videoSource::Inputs { std::make_shared<LavfiScreenInput>("bgr0", false),
         std::make_shared<FixedDisplayGeometry>(CaptureRegion { "", 0, 0, 320, 200 }) });
     source->setHandOffObserver([](int64_t, int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
     source->start();

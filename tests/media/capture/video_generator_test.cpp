@@ -57,12 +57,9 @@ TEST_P(GeneratorSizes, PaintsTrueI420ClippedToTheFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, GeneratorSizes,
-                         ::testing::Values(FrameSize { 1, 1 }, FrameSize { 3, 3 }, FrameSize { 6, 5 },
-                                           FrameSize { 7, 2 }, FrameSize { 359, 99 }, FrameSize { 361, 101 },
-                                           FrameSize { 641, 361 }, FrameSize { 1920, 1080 }),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+    ::testing::Values(FrameSize { 1, 1 }, FrameSize { 3, 3 }, FrameSize { 6, 5 }, FrameSize { 7, 2 },
+        FrameSize { 359, 99 }, FrameSize { 361, 101 }, FrameSize { 641, 361 }, FrameSize { 1920, 1080 }),
+    [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
 
 uint8_t lumaAt(const video_generator& g, uint32_t x, uint32_t y)
 {
@@ -158,7 +155,8 @@ TEST(VideoGenerator, RefusesBadSettingsWithItsCodes)
     settings.audio_callback = [](const uint8_t*, uint32_t, uint32_t, void*) {};
     testing::internal::CaptureStdout();
     EXPECT_EQ(video_generator_init(&settings, &g), -6);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: audio_callback set but no bip_frequency set. Use e.g. 500.");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(), "Error: audio_callback set but no bip_frequency set. Use e.g. 500.");
     settings.bip_frequency = 500;
     EXPECT_EQ(video_generator_init(&settings, &g), -7);
     EXPECT_EQ(video_generator_update(nullptr), -1);

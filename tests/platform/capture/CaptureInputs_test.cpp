@@ -35,14 +35,15 @@ TEST_P(X11Grab, CapturesTheRegionWithTheCursorAtTheRequestedRate)
     const CaptureInputSpec spec = X11GrabScreenInput().inputFor(GetParam().region, 30);
     EXPECT_EQ(spec.format, "x11grab");
     EXPECT_EQ(spec.url, GetParam().url);
-    EXPECT_EQ(spec.options, (Options { { "framerate", "30" }, { "video_size", GetParam().size }, { "draw_mouse", "1" } }));
+    EXPECT_EQ(
+        spec.options, (Options { { "framerate", "30" }, { "video_size", GetParam().size }, { "draw_mouse", "1" } }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, X11Grab,
-                         ::testing::Values(GrabCase { { ":0", 0, 0, 1920, 1080 }, ":0.0+0,0", "1920x1080" },
-                                           GrabCase { { ":5", 1920, 0, 2560, 1440 }, ":5.0+1920,0", "2560x1440" },
-                                           GrabCase { { ":1.1", 10, 20, 30, 40 }, ":1.1+10,20", "30x40" },
-                                           GrabCase { { "host:2", 0, 0, 8, 8 }, "host:2.0+0,0", "8x8" }));
+    ::testing::Values(GrabCase { { ":0", 0, 0, 1920, 1080 }, ":0.0+0,0", "1920x1080" },
+        GrabCase { { ":5", 1920, 0, 2560, 1440 }, ":5.0+1920,0", "2560x1440" },
+        GrabCase { { ":1.1", 10, 20, 30, 40 }, ":1.1+10,20", "30x40" },
+        GrabCase { { "host:2", 0, 0, 8, 8 }, "host:2.0+0,0", "8x8" }));
 
 TEST(X11Grab, EmptyRegionOpensNothing)
 {
@@ -60,11 +61,11 @@ TEST(PulseInput, RecordsTheDefaultMonitorIn20MsFragments)
 TEST(LavfiInputs, DescribeDeterministicSources)
 {
     EXPECT_EQ(LavfiScreenInput("rgb24", false).inputFor(CaptureRegion { "", 0, 0, 64, 48 }, 30).url,
-              "testsrc2=size=64x48:rate=30,format=rgb24");
+        "testsrc2=size=64x48:rate=30,format=rgb24");
     EXPECT_EQ(LavfiScreenInput().inputFor(CaptureRegion { "", 5, 5, 64, 48 }, 25).url,
-              "testsrc2=size=64x48:rate=25,format=bgr0,realtime");
+        "testsrc2=size=64x48:rate=25,format=bgr0,realtime");
     EXPECT_EQ(LavfiSoundInput(LavfiSoundInput::Tone { 440, 48000, "stereo", "flt", true }).loopbackInput(44100, 1).url,
-              "sine=frequency=440:sample_rate=48000,aformat=sample_fmts=flt:channel_layouts=stereo,arealtime");
+        "sine=frequency=440:sample_rate=48000,aformat=sample_fmts=flt:channel_layouts=stereo,arealtime");
 }
 
 TEST(X11Geometry, TheTestServersMainMonitorIsItsWholeScreen)
