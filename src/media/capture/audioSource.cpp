@@ -29,8 +29,8 @@ constexpr int kLongestRetryMs = 500;
 constexpr int kErrorTextBytes = 64;
 constexpr int kTriangularDither = 2;
 constexpr double kResamplerCutoff = 0.99;
-// Packets stamped this long before the run began were buffered while nobody read: they are not sent.
-constexpr int64_t kStaleSlackUs = 100 * 1000;
+// A read that returns this fast found its packet waiting: at the start of a run it is backlog.
+constexpr int64_t kBacklogReadUs = 2000;
 // Time stamps within this distance of the wall clock are taken to be wall-clock time stamps.
 constexpr int64_t kWallClockWindowUs = 24LL * 3600 * 1000 * 1000;
 
@@ -98,7 +98,6 @@ void audioSource::start()
     if (capture_.joinable()) {
         capture_.join();
     }
-    runStartWallUs_ = av_gettime();
     setRunState(Running);
     threadAlive_ = true;
     capture_ = std::thread(&audioSource::audioRecoderThread, this);
@@ -362,19 +361,21 @@ int audioSource::convertAudio(AVFrame* frame, uint8_t** out, int* outSamples)
     return 0;
 }
 
-bool audioSource::isStale(int64_t packetPts) const
+int64_t audioSource::packetDurationUs(const AVPacket* packet) const
 {
-    const AVStream* stream = input_->streams[audioStreamIndex_];
-    if (packetPts == AV_NOPTS_VALUE || stream->time_base.num != 1 || stream->time_base.den != 1000000) {
-        return false;
+    const AVStream* stream = input_->streams[packet->stream_index];
+    const AVCodecParameters* parameters = stream->codecpar;
+    const int bytesPerFrame = av_get_bits_per_sample(parameters->codec_id) / 8 * parameters->ch_layout.nb_channels;
+    if (bytesPerFrame > 0 && parameters->sample_rate > 0) {
+        return int64_t(packet->size) / bytesPerFrame * 1000000 / parameters->sample_rate;
     }
-    const int64_t now = av_gettime();
-    const bool wallClock = packetPts > now - kWallClockWindowUs && packetPts < now + kWallClockWindowUs;
-    return wallClock && packetPts < runStartWallUs_ - kStaleSlackUs;
+    return av_rescale_q(packet->duration, stream->time_base, AVRational { 1, 1000000 });
 }
 
 void audioSource::audioRecoderThread()
 {
+    // A reused device kept recording while no run read it; that much sound is waiting and is not sent.
+    int64_t backlogUs = input_ ? av_gettime() - lastReadWallUs_ : 0;
     if (openAudio() != 0) {
         threadAlive_ = false;
         return;
@@ -383,7 +384,10 @@ void audioSource::audioRecoderThread()
     AVFrame* frame = av_frame_alloc();
     int retryMs = kFirstRetryMs;
     while (packet && frame && state_ != Stopped) {
+        const int64_t readStartUs = av_gettime();
         const int read = av_read_frame(input_, packet);
+        const int64_t readWallUs = av_gettime();
+        lastReadWallUs_ = readWallUs;
         if (read < 0) {
             // A failing device is retried with growing pauses, never in a tight loop.
             if (!waitBeforeRetry(retryMs)) {
@@ -393,8 +397,15 @@ void audioSource::audioRecoderThread()
             continue;
         }
         retryMs = kFirstRetryMs;
-        const int64_t readWallUs = av_gettime();
-        const bool wanted = decoder_ && packet->stream_index == audioStreamIndex_ && !isStale(packet->pts);
+        if (backlogUs > 0) {
+            if (readWallUs - readStartUs < kBacklogReadUs && packet->stream_index == audioStreamIndex_) {
+                backlogUs -= std::max<int64_t>(1, packetDurationUs(packet));
+                av_packet_unref(packet);
+                continue;
+            }
+            backlogUs = 0;
+        }
+        const bool wanted = decoder_ && packet->stream_index == audioStreamIndex_;
         if (wanted && avcodec_send_packet(decoder_, packet) >= 0) {
             const int64_t stampUs = packet->pts;
             const bool wallStamped = stampUs != AV_NOPTS_VALUE && stampUs > readWallUs - kWallClockWindowUs;

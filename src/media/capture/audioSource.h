@@ -15,6 +15,7 @@
 
 struct AVCodecContext;
 struct AVFormatContext;
+struct AVPacket;
 struct AVFrame;
 struct SwrContext;
 class LoopbackSoundDriver;
@@ -76,7 +77,7 @@ private:
     void audioRecoderThread();
     void setRunState(RunState state);
     bool waitBeforeRetry(int delayMs);
-    bool isStale(int64_t packetPts) const;
+    int64_t packetDurationUs(const AVPacket* packet) const;
     static int interruptRead(void* opaque);
 
     std::atomic<int> state_ { Stopped };
@@ -93,8 +94,8 @@ private:
     std::mutex startStopLock_;
     std::thread capture_;
     std::atomic<bool> threadAlive_ { false };
-    // Wall-clock start of the current run: buffered sound from before it is not sent.
-    std::atomic<int64_t> runStartWallUs_ { 0 };
+    // When the device was last read; the next run skips what it recorded since.
+    std::atomic<int64_t> lastReadWallUs_ { 0 };
     std::atomic<int> opens_ { 0 };
     HandOffObserver observer_;
 };

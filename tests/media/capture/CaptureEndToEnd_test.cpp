@@ -130,6 +130,26 @@ bool regionShows(const std::vector<char>& rgba, int frameWidth, const QImage& pi
     return true;
 }
 
+QByteArray toneBytes(int frequencyHz, int seconds)
+{
+    constexpr int kRate = 44100;
+    QByteArray tone(kRate * seconds * 2, Qt::Uninitialized);
+    auto* samples = reinterpret_cast<int16_t*>(tone.data());
+    for (int i = 0; i < kRate * seconds; ++i) {
+        samples[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * frequencyHz * i / kRate));
+    }
+    return tone;
+}
+
+double rms(const std::vector<int16_t>& samples)
+{
+    double energy = 0;
+    for (int16_t s : samples) {
+        energy += double(s) * s;
+    }
+    return samples.empty() ? 0.0 : std::sqrt(energy / samples.size());
+}
+
 class CaptureEndToEnd : public ::testing::Test
 {
 protected:
@@ -215,12 +235,7 @@ TEST_F(CaptureEndToEnd, AToneInTheSpeakersArrivesAs16BitMono44100At440Hz)
     EXPECT_TRUE(prompt->shown.empty()) << "the null sink's monitor was not found among the input devices";
 
     constexpr int kRate = 44100;
-    constexpr int kSeconds = 8;
-    QByteArray tone(kRate * kSeconds * 2, Qt::Uninitialized);
-    auto* samples = reinterpret_cast<int16_t*>(tone.data());
-    for (int i = 0; i < kRate * kSeconds; ++i) {
-        samples[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 440 * i / kRate));
-    }
+    const QByteArray tone = toneBytes(440, 8);
     source->start();
     QProcess player;
     player.start(QStringLiteral("pacat"),
@@ -239,11 +254,7 @@ TEST_F(CaptureEndToEnd, AToneInTheSpeakersArrivesAs16BitMono44100At440Hz)
             return false;
         }
         std::vector<int16_t> last(recorded.end() - 8192, recorded.end());
-        double energy = 0;
-        for (int16_t s : last) {
-            energy += double(s) * s;
-        }
-        return std::sqrt(energy / last.size()) > 1000 && capturetest::dominantFrequency(last, kRate) == 440;
+        return rms(last) > 1000 && capturetest::dominantFrequency(last, kRate) == 440;
     });
     source->stop();
     player.kill();
@@ -253,6 +264,40 @@ TEST_F(CaptureEndToEnd, AToneInTheSpeakersArrivesAs16BitMono44100At440Hz)
         EXPECT_EQ(media.descriptor, audioSource::contructAudioJSON());
         EXPECT_EQ(media.bytes.size() % 2, 0u);
     }
+}
+
+// The reused device keeps recording while no run reads it; that backlog is not sent when capture resumes.
+TEST_F(CaptureEndToEnd, SoundPlayedWhileStoppedIsNotSentByTheNextRun)
+{
+    hub_->setMediaKeepLimit(400);
+    auto source = std::make_shared<audioSource>(audioSource::Inputs { std::make_shared<PulseSoundInput>(),
+        std::make_shared<PulseLoopbackSoundDriver>(), std::make_shared<capturetest::FakeSoundGuidePrompt>() });
+    source->start();
+    ASSERT_TRUE(hub_->waitForMediaCount(5, capturetest::kWaitMs));
+    source->stop();
+
+    QProcess player;
+    player.start(QStringLiteral("pacat"),
+        { QStringLiteral("--playback"), QStringLiteral("--device=vsink"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=44100"), QStringLiteral("--channels=1") });
+    ASSERT_TRUE(player.waitForStarted(capturetest::kWaitMs));
+    player.write(toneBytes(440, 1));
+    player.closeWriteChannel();
+    ASSERT_TRUE(player.waitForFinished(capturetest::kWaitMs));
+
+    hub_->clear();
+    source->start();
+    std::vector<int16_t> recorded;
+    const bool enough = capturetest::waitUntil([&] {
+        recorded.clear();
+        for (const auto& media : hub_->media()) {
+            capturetest::appendSamples(&recorded, media.bytes);
+        }
+        return recorded.size() >= 44100;
+    });
+    source->stop();
+    ASSERT_TRUE(enough);
+    EXPECT_LT(rms(recorded), 300.0);
 }
 
 } // namespace
