@@ -9,7 +9,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
@@ -18,6 +17,7 @@ extern "C" {
 }
 
 #include "cast/core/ZkMessage.h"
+#include "media/capture/CaptureInputOpener.h"
 #include "platform/capture/CapturePlatform.h"
 #include "platform/capture/LoopbackSoundDriver.h"
 #include "platform/capture/SoundGuidePrompt.h"
@@ -87,18 +87,18 @@ std::string audioSource::contructAudioJSON()
 void audioSource::start()
 {
     std::lock_guard<std::mutex> guard(startStopLock_);
-    if (threadAlive_ && state_ == Running) {
+    if (threadAlive_ && run_.is(CaptureRunState::Running)) {
         return;
     }
-    if (threadAlive_ && state_ == Paused) {
+    if (threadAlive_ && run_.is(CaptureRunState::Paused)) {
         // The paused thread was never told to stop: waiting for it to end would never return.
-        setRunState(Running);
+        run_.set(CaptureRunState::Running);
         return;
     }
     if (capture_.joinable()) {
         capture_.join();
     }
-    setRunState(Running);
+    run_.set(CaptureRunState::Running);
     threadAlive_ = true;
     capture_ = std::thread(&audioSource::audioRecoderThread, this);
 }
@@ -106,22 +106,22 @@ void audioSource::start()
 void audioSource::stop()
 {
     std::lock_guard<std::mutex> guard(startStopLock_);
-    setRunState(Stopped);
+    run_.set(CaptureRunState::Stopped);
 }
 
 void audioSource::pause()
 {
     std::lock_guard<std::mutex> guard(startStopLock_);
-    if (state_ == Running) {
-        setRunState(Paused);
+    if (run_.is(CaptureRunState::Running)) {
+        run_.set(CaptureRunState::Paused);
     }
 }
 
 void audioSource::resume()
 {
     std::lock_guard<std::mutex> guard(startStopLock_);
-    if (state_ == Paused) {
-        setRunState(Running);
+    if (run_.is(CaptureRunState::Paused)) {
+        run_.set(CaptureRunState::Running);
     }
 }
 
@@ -131,26 +131,6 @@ void audioSource::setHandOffObserver(HandOffObserver observer)
 {
     std::lock_guard<std::mutex> guard(startStopLock_);
     observer_ = std::move(observer);
-}
-
-void audioSource::setRunState(RunState state)
-{
-    {
-        std::lock_guard<std::mutex> guard(pauseLock_);
-        state_ = state;
-    }
-    pauseChanged_.notify_all();
-}
-
-bool audioSource::waitBeforeRetry(int delayMs)
-{
-    std::unique_lock<std::mutex> guard(pauseLock_);
-    return !pauseChanged_.wait_for(guard, std::chrono::milliseconds(delayMs), [this] { return state_ == Stopped; });
-}
-
-int audioSource::interruptRead(void* opaque)
-{
-    return static_cast<audioSource*>(opaque)->state_ == Stopped ? 1 : 0;
 }
 
 void audioSource::initAudioDeviceCheck()
@@ -225,34 +205,25 @@ void audioSource::runBlackHoleInstaller(const QString& path)
 
 int audioSource::openAudio()
 {
-    avdevice_register_all();
     // Only a complete set-up is ever kept, so an existing input means the whole chain is ready.
     if (input_) {
         return 0;
     }
     const CaptureInputSpec spec
         = inputs_.sound ? inputs_.sound->loopbackInput(kSampleRate, kChannels) : CaptureInputSpec {};
-    AVFormatContext* context = avformat_alloc_context();
-    if (!context) {
+    AVFormatContext* context = nullptr;
+    int openError = 0;
+    switch (CaptureInputOpener::open(spec, &run_, &context, &openError)) {
+    case CaptureInputOpener::Opened:
+        break;
+    case CaptureInputOpener::NoContext:
         qDebug() << "Failed to allocate format context";
         return -1;
-    }
-    const AVInputFormat* format = spec.isValid() ? av_find_input_format(spec.format.c_str()) : nullptr;
-    if (!format) {
+    case CaptureInputOpener::NoFormat:
         qDebug().noquote() << QString::fromStdString(spec.format) + " format not found";
-        avformat_free_context(context);
         return -1;
-    }
-    context->interrupt_callback.callback = &audioSource::interruptRead;
-    context->interrupt_callback.opaque = this;
-    AVDictionary* options = nullptr;
-    for (const auto& option : spec.options) {
-        av_dict_set(&options, option.first.c_str(), option.second.c_str(), 0);
-    }
-    const int opened = avformat_open_input(&context, spec.url.c_str(), format, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        qDebug().noquote() << "avformat_open_input failed:" << errorText(opened);
+    case CaptureInputOpener::NotOpened:
+        qDebug().noquote() << "avformat_open_input failed:" << errorText(openError);
         return -1;
     }
     input_ = context;
@@ -383,14 +354,14 @@ void audioSource::audioRecoderThread()
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     int retryMs = kFirstRetryMs;
-    while (packet && frame && state_ != Stopped) {
+    while (packet && frame && !run_.is(CaptureRunState::Stopped)) {
         const int64_t readStartUs = av_gettime();
         const int read = av_read_frame(input_, packet);
         const int64_t readWallUs = av_gettime();
         lastReadWallUs_ = readWallUs;
         if (read < 0) {
             // A failing device is retried with growing pauses, never in a tight loop.
-            if (!waitBeforeRetry(retryMs)) {
+            if (!run_.waitBeforeRetry(retryMs)) {
                 break;
             }
             retryMs = std::min(retryMs * 2, kLongestRetryMs);
@@ -423,10 +394,7 @@ void audioSource::audioRecoderThread()
             }
         }
         av_packet_unref(packet);
-        if (state_ == Paused) {
-            std::unique_lock<std::mutex> guard(pauseLock_);
-            pauseChanged_.wait(guard, [this] { return state_ != Paused; });
-        }
+        run_.waitWhilePaused();
     }
     av_frame_free(&frame);
     av_packet_free(&packet);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include "cast/mediasource/MediaSource_PC.h"
+#include "media/capture/CaptureRunState.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -75,18 +76,13 @@ private:
     void closeAudio();
     int convertAudio(AVFrame* frame, uint8_t** out, int* outSamples);
     void audioRecoderThread();
-    void setRunState(RunState state);
-    bool waitBeforeRetry(int delayMs);
     int64_t packetDurationUs(const AVPacket* packet) const;
-    static int interruptRead(void* opaque);
 
-    std::atomic<int> state_ { Stopped };
+    CaptureRunState run_;
     const std::string type_ = kType;
     AVFormatContext* input_ = nullptr;
     AVCodecContext* decoder_ = nullptr;
     int audioStreamIndex_ = -1;
-    std::mutex pauseLock_;
-    std::condition_variable pauseChanged_;
     SwrContext* resampler_ = nullptr;
 
     Inputs inputs_;

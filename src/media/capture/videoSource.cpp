@@ -8,11 +8,11 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 }
 
 #include "cast/core/ZkMessage.h"
+#include "media/capture/CaptureInputOpener.h"
 #include "media/capture/VirtualDisplayFacade.h"
 #include "platform/capture/CapturePlatform.h"
 #include "platform/capture/DisplayGeometry.h"
@@ -106,12 +106,12 @@ std::string videoSource::contructVideoJSON(int width, int height)
 void videoSource::start()
 {
     std::lock_guard<std::mutex> guard(stateLock_);
-    if (state_ == Running) {
+    if (run_.is(CaptureRunState::Running)) {
         return;
     }
-    if (state_ == Paused) {
+    if (run_.is(CaptureRunState::Paused)) {
         // A paused run still has both threads; starting it again means letting it go on.
-        setRunState(Running);
+        run_.set(CaptureRunState::Running);
         return;
     }
     {
@@ -120,7 +120,7 @@ void videoSource::start()
         runExtended_ = extended_ >= 1;
     }
     stopFlag_ = false;
-    setRunState(Running);
+    run_.set(CaptureRunState::Running);
     capture_ = std::thread(&videoSource::captureThread, this);
     processing_ = std::thread(&videoSource::processingThread, this);
 }
@@ -128,10 +128,10 @@ void videoSource::start()
 void videoSource::stop()
 {
     std::lock_guard<std::mutex> guard(stateLock_);
-    if (state_ == Stopped) {
+    if (run_.is(CaptureRunState::Stopped)) {
         return;
     }
-    setRunState(Stopped);
+    run_.set(CaptureRunState::Stopped);
     if (capture_.joinable()) {
         capture_.join();
     }
@@ -155,10 +155,10 @@ void videoSource::stop()
 void videoSource::pause()
 {
     std::lock_guard<std::mutex> guard(stateLock_);
-    if (state_ != Running) {
+    if (!run_.is(CaptureRunState::Running)) {
         return;
     }
-    setRunState(Paused);
+    run_.set(CaptureRunState::Paused);
     // Wait out an image already being handed off.
     std::lock_guard<std::mutex> sending(sendLock_);
 }
@@ -166,8 +166,8 @@ void videoSource::pause()
 void videoSource::resume()
 {
     std::lock_guard<std::mutex> guard(stateLock_);
-    if (state_ == Paused) {
-        setRunState(Running);
+    if (run_.is(CaptureRunState::Paused)) {
+        run_.set(CaptureRunState::Running);
     }
 }
 
@@ -188,29 +188,8 @@ void videoSource::setHandOffObserver(HandOffObserver observer)
     observer_ = std::move(observer);
 }
 
-void videoSource::setRunState(RunState state)
-{
-    {
-        std::lock_guard<std::mutex> guard(pauseLock_);
-        state_ = state;
-    }
-    pauseChanged_.notify_all();
-}
-
-bool videoSource::waitBeforeRetry(int delayMs)
-{
-    std::unique_lock<std::mutex> guard(pauseLock_);
-    return !pauseChanged_.wait_for(guard, std::chrono::milliseconds(delayMs), [this] { return state_ == Stopped; });
-}
-
-int videoSource::interruptRead(void* opaque)
-{
-    return static_cast<videoSource*>(opaque)->state_ == Stopped ? 1 : 0;
-}
-
 int videoSource::openVideo()
 {
-    avdevice_register_all();
     CaptureRegion region;
     if (runDevice_ == kExtendedDevice) {
         // A late stop of an earlier run may have removed the display this run needs.
@@ -226,26 +205,14 @@ int videoSource::openVideo()
     if (!spec.isValid()) {
         return 1;
     }
-    const AVInputFormat* format = av_find_input_format(spec.format.c_str());
-    if (!format) {
-        return 1;
-    }
-    AVFormatContext* context = avformat_alloc_context();
-    if (!context) {
-        return -1;
-    }
-    context->interrupt_callback.callback = &videoSource::interruptRead;
-    context->interrupt_callback.opaque = this;
-    AVDictionary* options = nullptr;
-    for (const auto& option : spec.options) {
-        av_dict_set(&options, option.first.c_str(), option.second.c_str(), 0);
-    }
-    const int opened = avformat_open_input(&context, spec.url.c_str(), format, &options);
-    av_dict_free(&options);
-    if (opened < 0) {
-        // avformat_open_input has freed the context.
+    AVFormatContext* context = nullptr;
+    int openError = 0;
+    const auto opened = CaptureInputOpener::open(spec, &run_, &context, &openError);
+    if (opened == CaptureInputOpener::NotOpened) {
         qDebug() << "398127389172398172937129";
-        return 1;
+    }
+    if (opened != CaptureInputOpener::Opened) {
+        return opened == CaptureInputOpener::NoContext ? -1 : 1;
     }
     input_ = context;
     if (avformat_find_stream_info(input_, nullptr) < 0) {
@@ -291,11 +258,11 @@ void videoSource::captureThread()
     AVPacket* packet = av_packet_alloc();
     AVFrame* decoded = av_frame_alloc();
     int retryMs = kFirstRetryMs;
-    while (packet && decoded && state_ != Stopped) {
+    while (packet && decoded && !run_.is(CaptureRunState::Stopped)) {
         if (av_read_frame(input_, packet) < 0) {
             ++readFailures_;
             // A failing device is retried with growing pauses, never in a tight loop.
-            if (!waitBeforeRetry(retryMs)) {
+            if (!run_.waitBeforeRetry(retryMs)) {
                 break;
             }
             retryMs = std::min(retryMs * 2, kLongestRetryMs);
@@ -310,7 +277,7 @@ void videoSource::captureThread()
             continue;
         }
         ++captured_;
-        if (state_ == Running) {
+        if (run_.is(CaptureRunState::Running)) {
             {
                 std::lock_guard<std::mutex> guard(frameLock_);
                 if (newFrame_) {
@@ -324,10 +291,7 @@ void videoSource::captureThread()
             frameReady_.notify_all();
         }
         av_frame_unref(decoded);
-        if (state_ == Paused) {
-            std::unique_lock<std::mutex> guard(pauseLock_);
-            pauseChanged_.wait(guard, [this] { return state_ != Paused; });
-        }
+        run_.waitWhilePaused();
     }
     av_frame_free(&decoded);
     av_packet_free(&packet);
@@ -357,7 +321,7 @@ void videoSource::processingThread()
         int targetHeight = 0;
         FrameConverter::targetSize(front_->width, front_->height, runExtended_, &targetWidth, &targetHeight);
         std::lock_guard<std::mutex> sending(sendLock_);
-        if (state_ != Running) {
+        if (!run_.is(CaptureRunState::Running)) {
             av_frame_unref(front_);
             continue;
         }

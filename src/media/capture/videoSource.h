@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "cast/mediasource/MediaSource_PC.h"
+#include "media/capture/CaptureRunState.h"
 #include "media/capture/FrameConverter.h"
 
 struct AVCodecContext;
@@ -78,12 +79,8 @@ private:
     void closeVideo();
     void captureThread();
     void processingThread();
-    void setRunState(RunState state);
-    // Sleeps for the retry delay unless stopped first; false once stopped.
-    bool waitBeforeRetry(int delayMs);
-    static int interruptRead(void* opaque);
 
-    std::atomic<int> state_ { Stopped };
+    CaptureRunState run_;
     const std::string type_ = kType;
     Inputs inputs_;
 
@@ -108,8 +105,6 @@ private:
     std::mutex frameLock_;
     std::condition_variable frameReady_;
     std::atomic<bool> stopFlag_ { false };
-    std::mutex pauseLock_;
-    std::condition_variable pauseChanged_;
     // Held across each conversion and hand-off, so pause() returns only once nothing is on its way out.
     std::mutex sendLock_;
 

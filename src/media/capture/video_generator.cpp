@@ -273,6 +273,18 @@ void* audioThread(void* user)
     return nullptr;
 }
 
+// The codes update and clear share for a missing or empty generator.
+int checkGenerator(const video_generator* g)
+{
+    if (!g) {
+        return -1;
+    }
+    if (g->width == 0) {
+        return -2;
+    }
+    return g->height == 0 ? -3 : 0;
+}
+
 void* threadFunctionWrapper(void* user)
 {
     auto* t = static_cast<video_generator_thread*>(user);
@@ -389,14 +401,8 @@ int video_generator_init(video_generator_settings* settings, video_generator* g)
 
 int video_generator_update(video_generator* g)
 {
-    if (!g) {
-        return -1;
-    }
-    if (g->width == 0) {
-        return -2;
-    }
-    if (g->height == 0) {
-        return -3;
+    if (const int invalid = checkGenerator(g)) {
+        return invalid;
     }
     const int width = static_cast<int>(g->width);
     const int height = static_cast<int>(g->height);
@@ -480,14 +486,8 @@ int video_generator_timecode(const video_generator* g, char* text, uint32_t size
 
 int video_generator_clear(video_generator* g)
 {
-    if (!g) {
-        return -1;
-    }
-    if (g->width == 0) {
-        return -2;
-    }
-    if (g->height == 0) {
-        return -3;
+    if (const int invalid = checkGenerator(g)) {
+        return invalid;
     }
     if (g->audio_thread) {
         mutex_lock(&g->audio_mutex);

@@ -150,6 +150,14 @@ double rms(const std::vector<int16_t>& samples)
     return samples.empty() ? 0.0 : std::sqrt(energy / samples.size());
 }
 
+// 16-bit mono 44100 Hz from standard input into the null sink.
+void playIntoTheNullSink(QProcess* player)
+{
+    player->start(QStringLiteral("pacat"),
+        { QStringLiteral("--playback"), QStringLiteral("--device=vsink"), QStringLiteral("--format=s16le"),
+            QStringLiteral("--rate=44100"), QStringLiteral("--channels=1") });
+}
+
 class CaptureEndToEnd : public ::testing::Test
 {
 protected:
@@ -238,9 +246,7 @@ TEST_F(CaptureEndToEnd, AToneInTheSpeakersArrivesAs16BitMono44100At440Hz)
     const QByteArray tone = toneBytes(440, 8);
     source->start();
     QProcess player;
-    player.start(QStringLiteral("pacat"),
-        { QStringLiteral("--playback"), QStringLiteral("--device=vsink"), QStringLiteral("--format=s16le"),
-            QStringLiteral("--rate=44100"), QStringLiteral("--channels=1") });
+    playIntoTheNullSink(&player);
     ASSERT_TRUE(player.waitForStarted(capturetest::kWaitMs));
     player.write(tone);
     player.closeWriteChannel();
@@ -277,9 +283,7 @@ TEST_F(CaptureEndToEnd, SoundPlayedWhileStoppedIsNotSentByTheNextRun)
     source->stop();
 
     QProcess player;
-    player.start(QStringLiteral("pacat"),
-        { QStringLiteral("--playback"), QStringLiteral("--device=vsink"), QStringLiteral("--format=s16le"),
-            QStringLiteral("--rate=44100"), QStringLiteral("--channels=1") });
+    playIntoTheNullSink(&player);
     ASSERT_TRUE(player.waitForStarted(capturetest::kWaitMs));
     player.write(toneBytes(440, 1));
     player.closeWriteChannel();
