@@ -3,6 +3,7 @@
 // Fakes and helpers for the capture tests: a fixed main display, a scripted sound-driver guide and a
 // condition wait with a time limit.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -39,24 +40,31 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kW
     return true;
 }
 
-// The strongest frequency between 50 and 4000 Hz (10 Hz steps) of 16-bit samples, by the Goertzel filter.
+// The amplitude of one frequency in 16-bit samples, by the Goertzel filter.
+inline double toneAmplitude(const std::vector<int16_t>& samples, int sampleRate, int frequency)
+{
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / sampleRate);
+    double previous = 0.0;
+    double beforePrevious = 0.0;
+    for (int16_t sample : samples) {
+        const double current = sample + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power
+        = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return samples.empty() ? 0.0 : 2.0 * std::sqrt(std::max(0.0, power)) / double(samples.size());
+}
+
+// The strongest frequency between 50 and 4000 Hz, in 10 Hz steps.
 inline int dominantFrequency(const std::vector<int16_t>& samples, int sampleRate)
 {
     int best = 0;
-    double bestPower = -1.0;
+    double bestAmplitude = -1.0;
     for (int frequency = 50; frequency <= 4000; frequency += 10) {
-        const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / sampleRate);
-        double previous = 0.0;
-        double beforePrevious = 0.0;
-        for (int16_t sample : samples) {
-            const double current = sample + coefficient * previous - beforePrevious;
-            beforePrevious = previous;
-            previous = current;
-        }
-        const double power
-            = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-        if (power > bestPower) {
-            bestPower = power;
+        const double amplitude = toneAmplitude(samples, sampleRate, frequency);
+        if (amplitude > bestAmplitude) {
+            bestAmplitude = amplitude;
             best = frequency;
         }
     }

@@ -29,8 +29,11 @@ constexpr int kLongestRetryMs = 500;
 constexpr int kErrorTextBytes = 64;
 constexpr int kTriangularDither = 2;
 constexpr double kResamplerCutoff = 0.99;
-// A read that returns this fast found its packet waiting: at the start of a run it is backlog.
-constexpr int64_t kBacklogReadUs = 2000;
+// Reads that wait this long, several in a row, mean the device is live: the backlog is gone.
+constexpr int64_t kLiveReadUs = 5000;
+constexpr int kLiveReads = 2;
+// The backlog counts as consumed this close to its estimate (the device delivers in fragments).
+constexpr int64_t kBacklogSlackUs = 50 * 1000;
 // Time stamps within this distance of the wall clock are taken to be wall-clock time stamps.
 constexpr int64_t kWallClockWindowUs = 24LL * 3600 * 1000 * 1000;
 
@@ -346,7 +349,10 @@ int64_t audioSource::packetDurationUs(const AVPacket* packet) const
 void audioSource::audioRecoderThread()
 {
     // A reused device kept recording while no run read it; that much sound is waiting and is not sent.
-    int64_t backlogUs = input_ ? av_gettime() - lastReadWallUs_ : 0;
+    const int64_t runStartUs = av_gettime();
+    int64_t backlogUs = input_ ? runStartUs - lastReadWallUs_ : 0;
+    int64_t skippedUs = 0;
+    int waitedReads = 0;
     if (openAudio() != 0) {
         threadAlive_ = false;
         return;
@@ -368,9 +374,13 @@ void audioSource::audioRecoderThread()
             continue;
         }
         retryMs = kFirstRetryMs;
-        if (backlogUs > 0) {
-            if (readWallUs - readStartUs < kBacklogReadUs && packet->stream_index == audioStreamIndex_) {
-                backlogUs -= std::max<int64_t>(1, packetDurationUs(packet));
+        if (backlogUs > 0 && packet->stream_index == audioStreamIndex_) {
+            // Caught up once everything recorded before now has been read, or once reads wait for the device
+            // (a device that overflowed held less than the estimate).
+            const bool caughtUp = skippedUs >= backlogUs + (readWallUs - runStartUs) - kBacklogSlackUs;
+            waitedReads = readWallUs - readStartUs >= kLiveReadUs ? waitedReads + 1 : 0;
+            if (!caughtUp && waitedReads < kLiveReads) {
+                skippedUs += std::max<int64_t>(1, packetDurationUs(packet));
                 av_packet_unref(packet);
                 continue;
             }

@@ -92,6 +92,8 @@ uint32_t RandrVirtualDisplay::create()
     const int grownWidthMm = before.width > 0 ? before.widthMm * grownWidth / before.width : 0;
     const int grownHeightMm = before.height > 0 ? before.heightMm * grownHeight / before.height : 0;
     const Atom name = XInternAtom(dpy, VirtualDisplayDescriptor::kName, False);
+    // Armed before the layout changes, so a signal in between still puts it back.
+    TerminationCleanup::instance()->set([before] { restore(before); });
     const bool added = checked(dpy, [&] {
         XRRSetScreenSize(dpy, root, grownWidth, grownHeight, grownWidthMm, grownHeightMm);
         XRRMonitorInfo* monitor = XRRAllocateMonitor(dpy, 0);
@@ -109,6 +111,7 @@ uint32_t RandrVirtualDisplay::create()
     });
     XCloseDisplay(dpy);
     if (!added) {
+        TerminationCleanup::instance()->set({});
         restore(before);
         return 0;
     }
@@ -116,7 +119,6 @@ uint32_t RandrVirtualDisplay::create()
     monitorAtom_ = static_cast<uint32_t>(name);
     region_ = CaptureRegion { display_, before.width, 0, VirtualDisplayDescriptor::kWidthPixels,
         VirtualDisplayDescriptor::kHeightPixels };
-    TerminationCleanup::instance()->set([before] { restore(before); });
     return displayId();
 }
 

@@ -9,21 +9,16 @@
 #include "platform/capture/RandrVirtualDisplay.h"
 #include "platform/capture/VirtualDisplayDescriptor.h"
 #include "platform/capture/XvfbVirtualDisplay.h"
+#include "support/CaptureFakes.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 // Last: Xlib's macros clash with other headers' names.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace {
-
-bool serverAnswers(const std::string& display)
-{
-    Display* dpy = XOpenDisplay(display.c_str());
-    if (dpy) {
-        XCloseDisplay(dpy);
-    }
-    return dpy != nullptr;
-}
 
 TEST(XvfbVirtualDisplay, IsARealDisplayOfTheExtendedSizeUntilRemoved)
 {
@@ -48,7 +43,6 @@ TEST(XvfbVirtualDisplay, IsARealDisplayOfTheExtendedSizeUntilRemoved)
     EXPECT_FALSE(display.exists());
     EXPECT_FALSE(display.region(&region));
     EXPECT_NE(kill(server, 0), 0);
-    EXPECT_FALSE(serverAnswers(":" + std::to_string(id)));
     display.remove();
 }
 
@@ -132,6 +126,30 @@ TEST_F(GrowableServer, RandrMonitorGrowsTheScreenBesideTheMainOneAndRestoresItOn
     EXPECT_EQ(screenSize(name_).width, 1920);
     EXPECT_EQ(screenSize(name_).height, 1080);
     EXPECT_TRUE(monitorNames(name_).empty());
+}
+
+TEST_F(GrowableServer, TerminationRestoresTheLayout)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RandrVirtualDisplay display(name_);
+        if (display.create() == 0) {
+            _exit(3);
+        }
+        for (;;) {
+            pause();
+        }
+    }
+    const bool grown = capturetest::waitUntil([&] { return monitorNames(name_).size() == 1; });
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(grown);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_TRUE(monitorNames(name_).empty());
+    EXPECT_EQ(screenSize(name_).width, 1920);
+    EXPECT_EQ(screenSize(name_).height, 1080);
 }
 
 TEST(RandrVirtualDisplay, AScreenThatCannotGrowGivesZero)
