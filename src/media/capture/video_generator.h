@@ -13,6 +13,7 @@
 // Sound: 16-bit signed stereo at 44100 Hz, delivered in blocks of 1024 sample frames (4096 bytes) every
 // 23.2 ms, on time (the thread sleeps until each block is due).
 //
+// The sound thread holds the generator's address: it must not move between init and clear.
 // Every function returns 0 or a negative error code and prints the reason to standard output.
 //   video_generator_settings s = {}; s.width = 640; s.height = 360; s.fps = 30;
 //   video_generator g = {}; video_generator_init(&s, &g);
