@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -60,6 +61,11 @@ struct RecordCase
     const char* file;
     QString expected; // the record after "[time] "
 };
+
+void PrintTo(const RecordCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class RecordFormat : public testing::TestWithParam<RecordCase>
 {
@@ -124,6 +130,11 @@ struct RotationCase
     int earlierLogs;
     int remainingEarlier;
 };
+
+void PrintTo(const RotationCase& c, std::ostream* out)
+{
+    *out << c.earlierLogs << " earlier, " << c.remainingEarlier << " kept";
+}
 
 class Rotation : public testing::TestWithParam<RotationCase>
 {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -43,6 +44,11 @@ struct ValidIpCase
     bool valid;
 };
 
+void PrintTo(const ValidIpCase& c, std::ostream* out)
+{
+    *out << c.text;
+}
+
 class ValidIp : public testing::TestWithParam<ValidIpCase>
 {
 };
@@ -65,6 +71,11 @@ struct SubnetCase
     const char* second;
     bool same;
 };
+
+void PrintTo(const SubnetCase& c, std::ostream* out)
+{
+    *out << c.first << " ~ " << c.second;
+}
 
 class SameSubnet : public testing::TestWithParam<SubnetCase>
 {
@@ -89,6 +100,11 @@ struct WalkCase
     QString segment;
     bool connected;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class CurrentNetwork : public NetworkTest, public testing::WithParamInterface<WalkCase>
 {
@@ -152,6 +168,11 @@ template <typename Answer> struct InterfaceCase
     QList<NetworkInterfaceRecord> interfaces;
     Answer answer;
 };
+
+template <typename Answer> void PrintTo(const InterfaceCase<Answer>& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 template <typename Answer>
 class InterfaceTable : public NetworkTest, public testing::WithParamInterface<InterfaceCase<Answer>>
@@ -234,6 +255,11 @@ struct PollStep
     bool connected;
     QString name;
 };
+
+void PrintTo(const PollStep& c, std::ostream* out)
+{
+    *out << (c.online ? "online" : "offline");
+}
 
 class WifiPoll : public NetworkTest, public testing::WithParamInterface<std::vector<PollStep>>
 {

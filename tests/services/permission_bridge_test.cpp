@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -48,6 +49,11 @@ struct MicrophoneCase
     const char* text;
 };
 
+void PrintTo(const MicrophoneCase& c, std::ostream* out)
+{
+    *out << "status " << c.status << (c.answer ? ", grants" : ", refuses");
+}
+
 class Microphone : public PermissionBridgeTest, public testing::WithParamInterface<MicrophoneCase>
 {
 };
@@ -77,6 +83,11 @@ struct ProbeCase
     State state;
     int cancels;
 };
+
+void PrintTo(const ProbeCase& c, std::ostream* out)
+{
+    *out << "state " << int(c.state);
+}
 
 class LocalNetworkProbe : public PermissionBridgeTest, public testing::WithParamInterface<ProbeCase>
 {

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -70,6 +71,11 @@ struct DeviceListCase
     const char* file;
 };
 
+void PrintTo(const DeviceListCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class DeviceListRoundTrip : public SettingsStoreTest, public testing::WithParamInterface<DeviceListCase>
 {
 };
@@ -129,6 +135,11 @@ struct HandWrittenCase
     std::vector<int> ports;
 };
 
+void PrintTo(const HandWrittenCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class HandWrittenDevices : public SettingsStoreTest, public testing::WithParamInterface<HandWrittenCase>
 {
 };
@@ -168,6 +179,11 @@ struct NameCutCase
     QString given;
     QString kept;
 };
+
+void PrintTo(const NameCutCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class DeviceNameCut : public SettingsStoreTest, public testing::WithParamInterface<NameCutCase>
 {

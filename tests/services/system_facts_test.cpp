@@ -13,6 +13,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -23,6 +24,11 @@ struct QueryCase
     const char* text;
     std::map<std::string, std::string> pairs;
 };
+
+void PrintTo(const QueryCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
 
 class ExtraInfo : public testing::TestWithParam<QueryCase>
 {
@@ -45,6 +51,11 @@ struct ScreenCase
     QList<DisplayMonitor> monitors;
     std::array<int, 5> expected; // main w, main h, last w, last h, combined w
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class PrimaryScreen : public testing::TestWithParam<ScreenCase>
 {
@@ -101,6 +112,11 @@ struct VirtualCase
     const char* mac;
     bool isVirtual;
 };
+
+void PrintTo(const VirtualCase& c, std::ostream* out)
+{
+    *out << c.name << " \"" << c.readable << "\" " << c.mac;
+}
 
 class VirtualAdapter : public testing::TestWithParam<VirtualCase>
 {

@@ -16,16 +16,26 @@ public:
         listeners_.push_back(std::move(listener));
     }
 
+    // Removed listeners are destroyed after the mutex is released, so a destructor may touch the list again.
     void remove(const std::shared_ptr<Listener>& listener)
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+        std::vector<std::shared_ptr<Listener>> removed;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            auto kept = std::stable_partition(listeners_.begin(), listeners_.end(),
+                                              [&](const auto& entry) { return entry != listener; });
+            removed.assign(std::make_move_iterator(kept), std::make_move_iterator(listeners_.end()));
+            listeners_.erase(kept, listeners_.end());
+        }
     }
 
     void clear()
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        listeners_.clear();
+        std::vector<std::shared_ptr<Listener>> removed;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            removed.swap(listeners_);
+        }
     }
 
     template <typename Call>

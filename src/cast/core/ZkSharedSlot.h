@@ -10,6 +10,7 @@ public:
     void set(std::shared_ptr<T> value) { std::atomic_store(&value_, std::move(value)); }
     std::shared_ptr<T> get() const { return std::atomic_load(&value_); }
     void reset() { set(nullptr); }
+    std::shared_ptr<T> exchange(std::shared_ptr<T> value) { return std::atomic_exchange(&value_, std::move(value)); }
     explicit operator bool() const { return get() != nullptr; }
 
 private:

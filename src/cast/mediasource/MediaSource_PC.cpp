@@ -6,8 +6,13 @@
 
 void MediaSource_PC::sendDataMessage(const char* data, size_t length)
 {
+    sendDataMessage(constructSendJson(), data, length);
+}
+
+void MediaSource_PC::sendDataMessage(const std::string& descriptor, const char* data, size_t length)
+{
     if (length > static_cast<size_t>(INT_MAX)) {
         return;
     }
-    DiZazaDuviriCore::getInstance()->sendMediaData(constructSendJson(), data, static_cast<int>(length));
+    DiZazaDuviriCore::getInstance()->sendMediaData(descriptor, data, static_cast<int>(length));
 }

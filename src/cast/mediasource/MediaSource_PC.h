@@ -5,7 +5,8 @@
 
 // A capture source that the hub starts and stops by type ("playout", "screen"). Every buffer leaves through
 // sendDataMessage together with the descriptor the source builds for it.
-class MediaSource_PC {
+class MediaSource_PC
+{
 public:
     virtual ~MediaSource_PC() = default;
     virtual std::string getType() = 0;
@@ -16,4 +17,9 @@ public:
     virtual void resume() = 0;
 
     void sendDataMessage(const char* data, size_t length);
+
+protected:
+    // For sources whose descriptor depends on the buffer (its size): built by the caller from that buffer,
+    // so the two can never disagree.
+    void sendDataMessage(const std::string& descriptor, const char* data, size_t length);
 };

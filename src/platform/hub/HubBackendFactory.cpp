@@ -1,17 +1,21 @@
 #include "platform/hub/HubBackendFactory.h"
 
-#include <cstdlib>
-#include <cstdio>
-
 #include "platform/hub/RecordingHub.h"
+#include "platform/hub/sim/SimHub.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 std::shared_ptr<HubBackend> HubBackendFactory::create(const std::string& name)
 {
     if (name == "record") {
         return std::make_shared<RecordingHub>();
     }
+    if (name == "sim") {
+        return std::make_shared<SimHub>();
+    }
     std::fprintf(stderr, "%s: unknown hub backend \"%s\", using \"%s\"\n", kEnvironmentVariable, name.c_str(),
-                 defaultName().c_str());
+        defaultName().c_str());
     return create(defaultName());
 }
 
@@ -23,5 +27,5 @@ std::shared_ptr<HubBackend> HubBackendFactory::createFromEnvironment()
 
 std::string HubBackendFactory::defaultName()
 {
-    return "record";
+    return "sim";
 }

@@ -6,8 +6,9 @@
 class HubBackend;
 
 // Chooses the backend behind the hub device. Names: "record" (tests: records and injects) and "sim"
-// (a simulated receiver). The environment variable OSTREVA_HUB names it; unset means the default.
-class HubBackendFactory {
+// (simulated receivers, the default). The environment variable OSTREVA_HUB names it; unset means the default.
+class HubBackendFactory
+{
 public:
     static constexpr const char* kEnvironmentVariable = "OSTREVA_HUB";
 

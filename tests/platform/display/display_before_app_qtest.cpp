@@ -1,5 +1,6 @@
 // The main display's size is read before any Qt application object exists, as the scale factor needs.
 #include "services/Utils.h"
+#include "support/PrivateXServer.h"
 
 #include <QCoreApplication>
 #include <QtTest>
@@ -11,21 +12,26 @@ class DisplayBeforeApp : public QObject
 private slots:
     void geometryWithoutApplication()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-            QSKIP("needs the test X server");
-        }
         QVERIFY(!QCoreApplication::instance());
+        PrivateXServer server(2560, 1440);
+        QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
+        const QByteArray previous = qgetenv("DISPLAY");
+        qputenv("DISPLAY", server.display().toUtf8());
+
         int mainWidth = 0;
         int mainHeight = 0;
         int lastWidth = 0;
         int lastHeight = 0;
         int combinedWidth = 0;
         Utils::capture_primary_screen(mainWidth, mainHeight, lastWidth, lastHeight, combinedWidth);
-        // scripts/with-services starts its server at 1920 x 1080.
-        QCOMPARE(mainWidth, 1920);
-        QCOMPARE(mainHeight, 1080);
-        QCOMPARE(lastWidth, 1920);
-        QCOMPARE(combinedWidth, 1920);
+        qputenv("DISPLAY", previous);
+
+        QCOMPARE(mainWidth, 2560);
+        QCOMPARE(mainHeight, 1440);
+        QCOMPARE(lastWidth, 2560);
+        QCOMPARE(lastHeight, 1440);
+        QCOMPARE(combinedWidth, 2560);
+        QVERIFY(!QCoreApplication::instance());
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -27,6 +28,11 @@ struct ServerCase
     int width;
     int height;
 };
+
+void PrintTo(const ServerCase& c, std::ostream* out)
+{
+    *out << c.width << "x" << c.height;
+}
 
 class X11Layout : public testing::TestWithParam<ServerCase>
 {

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -23,6 +24,11 @@ struct ParseCase
     QByteArray output;
     QString name;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class ToolOutput : public testing::TestWithParam<ParseCase>
 {
@@ -144,6 +150,11 @@ struct SysfsCase
     QNetworkInterface::InterfaceType qtType;
     QNetworkInterface::InterfaceType type;
 };
+
+void PrintTo(const SysfsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WirelessBySysfs : public testing::TestWithParam<SysfsCase>
 {

@@ -3,6 +3,7 @@
 #include "support/CaseLabel.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct ScreenCase
     bool allowed;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 class ScreenCapture : public testing::TestWithParam<ScreenCase>
 {
 };
@@ -77,6 +83,11 @@ struct StatusCase
     const char* value;
     int status;
 };
+
+void PrintTo(const StatusCase& c, std::ostream* out)
+{
+    *out << (c.value ? c.value : "unset");
+}
 
 class Authorization : public testing::TestWithParam<StatusCase>
 {

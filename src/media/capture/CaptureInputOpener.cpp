@@ -1,0 +1,34 @@
+#include "media/capture/CaptureInputOpener.h"
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+}
+
+#include "media/capture/CaptureRunState.h"
+
+CaptureInputOpener::Result CaptureInputOpener::open(
+    const CaptureInputSpec& spec, CaptureRunState* runState, AVFormatContext** context, int* openError)
+{
+    avdevice_register_all();
+    *context = avformat_alloc_context();
+    if (!*context) {
+        return NoContext;
+    }
+    const AVInputFormat* format = spec.isValid() ? av_find_input_format(spec.format.c_str()) : nullptr;
+    if (!format) {
+        avformat_free_context(*context);
+        *context = nullptr;
+        return NoFormat;
+    }
+    (*context)->interrupt_callback.callback = &CaptureRunState::interruptWhenStopped;
+    (*context)->interrupt_callback.opaque = runState;
+    AVDictionary* options = nullptr;
+    for (const auto& option : spec.options) {
+        av_dict_set(&options, option.first.c_str(), option.second.c_str(), 0);
+    }
+    // On failure the context is freed and set to null.
+    *openError = avformat_open_input(context, spec.url.c_str(), format, &options);
+    av_dict_free(&options);
+    return *openError < 0 ? NotOpened : Opened;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/capture/CaptureInputSpec.h"
+#include "platform/capture/CaptureRegion.h"
+
+// Turns a display rectangle into the FFmpeg input that captures it, cursor drawn, at the requested rate.
+class ScreenInput
+{
+public:
+    virtual ~ScreenInput() = default;
+    virtual CaptureInputSpec inputFor(const CaptureRegion& region, int framesPerSecond) = 0;
+};

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "platform/hub/HubBackend.h"
+#include "platform/hub/sim/SimMediaIntake.h"
+#include "platform/hub/sim/SimReceiverSpec.h"
+#include "platform/hub/sim/SimScheduler.h"
+#include "platform/hub/sim/SimScript.h"
+#include "platform/hub/sim/SimStream.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <rapidjson/document.h>
+#include <set>
+#include <string>
+#include <vector>
+
+// The "sim" hub backend: plays the hub library and a few receivers on this computer's own address, told apart
+// by port, so every flow of the casting layer runs here without a network. Texts from the program are handled
+// in order on the backend's own thread; what the receivers answer or do comes from SimScript's tables. Media
+// buffers are checked, counted and hashed on the caller's thread under a short lock of their own.
+// Tests reach the running backend with current(), script the receivers' own initiatives and ask what arrived.
+// A test's call runs on the backend's thread too, after whatever the program sent before it, and returns once
+// done: what a receiver does of its own accord never overtakes its answers to earlier requests.
+class SimHub : public HubBackend, public std::enable_shared_from_this<SimHub>
+{
+public:
+    static constexpr size_t kReceivedKeep = 10000;
+
+    struct Received
+    {
+        std::string address;
+        std::string action;
+        std::string data; // compact JSON of the "data" member (the whole text when it did not parse)
+        std::string deviceId; // the receiver it was meant for; empty for the hub itself
+        bool wrapped = false; // came inside "device"/"sendmessage"
+    };
+    struct ReceiverState
+    {
+        std::string deviceId;
+        std::string name;
+        std::string sn;
+        int port = 0;
+        bool present = false; // on the network
+        bool connected = false; // connection complete (session code given where one is asked)
+        std::string connectorId; // the program's connector, once it connected
+        std::string senderName; // "name" of the program's connection URL
+        bool streaming = false; // its own stream is live
+        std::string sinkId; // of the live or last stream
+    };
+    struct PushState
+    {
+        std::string pusherId;
+        std::string localId;
+        std::string deviceId;
+        std::string asource;
+        std::string vsource;
+        std::string state; // "held", "active" or "stopped"
+    };
+
+    // With the default receivers (SimScript::defaultReceivers), or with these.
+    SimHub();
+    explicit SimHub(std::vector<SimReceiverSpec> receivers);
+    ~SimHub() override;
+
+    // The most recently started simulated backend of this process, if it still exists.
+    static std::shared_ptr<SimHub> current();
+
+    void start(HubInbound* inbound) override;
+    void stop() override;
+    void onText(const std::string& text) override;
+    void onMedia(const std::string& descriptor, std::vector<char> bytes) override;
+
+    // The receivers' address: this computer's own IPv4 address (SimHostAddress).
+    std::string address() const { return address_; }
+
+    // Replaces every receiver without a word to the program (for set-up before anything ran).
+    void setReceivers(std::vector<SimReceiverSpec> specs);
+    // A receiver appears on the network (announced to running searches); returns its port, 0 when taken.
+    int addReceiver(SimReceiverSpec spec);
+    bool setAnswer(int port, const std::string& question, const std::string& answer);
+    std::vector<ReceiverState> receivers() const;
+    ReceiverState receiver(int port) const;
+
+    // The receiver does something of its own accord (a row of SimScript's initiatives), with arguments as a
+    // JSON object overriding the row's defaults. False when there is no such receiver or row, or its gate
+    // (connected, touch reception on) is closed; then nothing is sent.
+    bool initiate(int port, const std::string& initiative, const std::string& argumentsJson = "{}");
+    // Shorthands for common initiatives.
+    bool requestMirror(int port) { return initiate(port, "mirro.onRequest"); }
+    bool changeControlStatus(int port, int status);
+    bool touch(int port, const std::string& kind, int x, int y, int touchId = 0);
+    bool touchReceptionOn() const;
+    // The receiver leaves the network: its stream ends, its pushes stop, the connection drops and discovery
+    // reports it removed.
+    bool leave(int port);
+
+    // The receiver's own stream (also started when it accepts "localcast"). A plan without a pace moves only
+    // when pumped. stopStream sends "mediasink"/"remove".
+    bool startStream(int port, const std::string& vtype = "screen");
+    bool pumpStream(int port, int videoFrames, int audioBuffers);
+    bool stopStream(int port);
+    std::vector<SimStream::SentVideo> sentVideo(int port) const;
+    std::vector<SimStream::SentAudio> sentAudio(int port) const;
+
+    // Pushes the program asked for, and the sources the hub has started for them (with their user counts).
+    std::vector<PushState> pushes() const;
+    std::map<std::string, int> startedSources() const;
+    // Confirms pushes held by receivers set up with holdPushes; returns how many.
+    int releaseHeldPushes();
+
+    std::vector<Received> received() const;
+    size_t receivedCount(const std::string& address, const std::string& action) const;
+    const SimMediaIntake& media() const { return intake_; }
+    SimMediaIntake& media() { return intake_; }
+
+    // Waits for a condition over this backend's state (re-checked on every change, and at least every few ms).
+    bool waitUntil(const std::function<bool()>& condition, int timeoutMs) const;
+    // Waits until the backend and the program have nothing left to say to each other.
+    bool settle(int timeoutMs);
+
+private:
+    struct Receiver;
+    struct Push;
+    using Handler = void (SimHub::*)(const rapidjson::Value& data);
+
+    // Test-side changes run on the script thread, in order with what the program sent before them; before
+    // start() and after stop() they run on the caller's thread. Either way under lock_.
+    void script(const std::function<void()>& change);
+    bool initiateLocked(int port, const SimScript::Initiative& row, const rapidjson::Value& arguments);
+    void handleText(const std::string& text);
+    void record(const std::string& address, const std::string& action, const rapidjson::Value& data,
+        const std::string& deviceId, bool wrapped);
+    void answer(
+        Receiver& receiver, const std::string& address, const std::string& action, const rapidjson::Value& data);
+
+    void onSearch(const rapidjson::Value& data);
+    void onConnect(const rapidjson::Value& data);
+    void onDisconnect(const rapidjson::Value& data);
+    void onCheckSessionCode(const rapidjson::Value& data);
+    void onSendMessage(const rapidjson::Value& data);
+    void onDecode(const rapidjson::Value& data);
+    void onRequestPusher(const rapidjson::Value& data);
+    void onStopPusher(const rapidjson::Value& data);
+    void onCloseSink(const rapidjson::Value& data);
+    void onTouchStart(const rapidjson::Value& data);
+    void onTouchStop(const rapidjson::Value& data);
+
+    // All below run with lock_ held.
+    Receiver* findByPort(int port);
+    const Receiver* findByPort(int port) const;
+    Receiver* findByDeviceId(const std::string& deviceId);
+    Receiver* findByConnector(const std::string& connectorId);
+    int addReceiverLocked(SimReceiverSpec spec);
+    rapidjson::Document context(Receiver* receiver, int64_t seq = 0) const;
+    void deliverTemplate(const char* templateText, rapidjson::Document& context);
+    void deliverEvent(SimScript::Event event, Receiver* receiver,
+        const std::vector<std::pair<const char*, std::string>>& eventValues = {});
+    void announce(Receiver& receiver, const char* action);
+    void dropConnection(Receiver& receiver);
+    void activatePush(Push& push);
+    void endPush(Push& push);
+    bool startStreamLocked(Receiver& receiver, const std::string& vtype);
+    void endStream(Receiver& receiver, bool tellProgram);
+    void streamTick(int port, uint64_t generation);
+    void sendStreamItems(Receiver& receiver, int videoFrames, int audioBuffers);
+    void changed();
+
+    std::string address_;
+    SimScheduler scheduler_;
+    SimMediaIntake intake_;
+
+    mutable std::mutex lock_;
+    HubInbound* inbound_ = nullptr;
+    std::map<int, std::unique_ptr<Receiver>> receivers_;
+    std::vector<std::unique_ptr<Push>> pushes_;
+    std::map<std::string, int> sourceUsers_;
+    std::set<std::string> searching_;
+    bool touchOn_ = false;
+    uint64_t nextPusher_ = 1;
+    uint64_t nextSink_ = 1;
+    std::deque<Received> received_;
+
+    mutable std::mutex waitLock_;
+    mutable std::condition_variable changed_;
+    uint64_t version_ = 0;
+    std::atomic<uint64_t> textsIn_ { 0 };
+};
