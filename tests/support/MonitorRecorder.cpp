@@ -1,8 +1,13 @@
 #include "support/MonitorRecorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,15 +15,9 @@
 namespace {
 constexpr size_t kWindowSamples = MonitorRecorder::kRate / 100;
 
-bool windowLoud(const std::vector<int16_t>& samples, size_t begin, int threshold)
+bool windowLoud(const std::vector<int16_t>& samples, size_t begin, double frequencyHz, double threshold)
 {
-    const size_t end = std::min(samples.size(), begin + kWindowSamples);
-    for (size_t i = begin; i < end; ++i) {
-        if (std::abs(int(samples[i])) >= threshold) {
-            return true;
-        }
-    }
-    return false;
+    return MonitorRecorder::toneAmplitude(samples, begin, frequencyHz) >= threshold;
 }
 } // namespace
 
@@ -30,10 +29,32 @@ MonitorRecorder::MonitorRecorder()
 MonitorRecorder::~MonitorRecorder()
 {
     stop();
+    if (lockFd_ >= 0) {
+        ::close(lockFd_); // also gives the turn back
+    }
+}
+
+bool MonitorRecorder::takeTurn(int timeoutMs)
+{
+    lockFd_ = ::open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lockFd_ < 0) {
+        return false;
+    }
+    QDeadlineTimer deadline(timeoutMs);
+    while (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        ::usleep(20000);
+    }
+    return true;
 }
 
 bool MonitorRecorder::start(int timeoutMs)
 {
+    if (!takeTurn(kLockWaitMs)) {
+        return false;
+    }
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start("parec",
                    { QStringLiteral("--device=%1").arg(kSource), "--format=s16le", QStringLiteral("--rate=%1").arg(kRate),
@@ -93,34 +114,63 @@ std::chrono::steady_clock::time_point MonitorRecorder::timeOfSample(size_t index
     return std::chrono::steady_clock::time_point::max();
 }
 
-size_t MonitorRecorder::firstLoud(const std::vector<int16_t>& samples, size_t from, int threshold)
+double MonitorRecorder::toneAmplitude(const std::vector<int16_t>& samples, size_t begin, double frequencyHz)
 {
-    for (size_t i = from; i < samples.size(); ++i) {
-        if (std::abs(int(samples[i])) >= threshold) {
-            return i;
+    // Goertzel over a Hann-windowed 10 ms window: the tone's own amplitude, little moved by other frequencies.
+    const size_t end = std::min(samples.size(), begin + kWindowSamples);
+    if (end <= begin + 1) {
+        return 0.0;
+    }
+    const size_t n = end - begin;
+    const double omega = 2.0 * M_PI * frequencyHz / kRate;
+    const double coefficient = 2.0 * std::cos(omega);
+    double previous = 0.0;
+    double beforePrevious = 0.0;
+    double windowSum = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n - 1));
+        windowSum += window;
+        const double current = window * samples[begin + i] + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return 2.0 * std::sqrt(std::max(power, 0.0)) / windowSum;
+}
+
+size_t MonitorRecorder::firstLoud(const std::vector<int16_t>& samples, size_t from, double frequencyHz,
+                                  double threshold)
+{
+    for (size_t w = from; w + kWindowSamples <= samples.size(); w += kWindowSamples / 2) {
+        if (windowLoud(samples, w, frequencyHz, threshold)) {
+            return w;
         }
     }
     return std::numeric_limits<size_t>::max();
 }
 
-double MonitorRecorder::audibleFraction(const std::vector<int16_t>& samples, size_t from, size_t count, int threshold)
+double MonitorRecorder::audibleFraction(const std::vector<int16_t>& samples, size_t from, size_t count,
+                                        double frequencyHz, double threshold)
 {
     size_t windows = 0;
     size_t loud = 0;
-    for (size_t w = from; w + kWindowSamples <= from + count && w < samples.size(); w += kWindowSamples) {
+    for (size_t w = from; w + kWindowSamples <= from + count && w + kWindowSamples <= samples.size();
+         w += kWindowSamples) {
         ++windows;
-        loud += windowLoud(samples, w, threshold) ? 1 : 0;
+        loud += windowLoud(samples, w, frequencyHz, threshold) ? 1 : 0;
     }
     const size_t expected = count / kWindowSamples;
     return expected == 0 ? 0.0 : double(loud) / double(std::max(windows, expected));
 }
 
-int MonitorRecorder::longestGapMs(const std::vector<int16_t>& samples, size_t from, size_t count, int threshold)
+int MonitorRecorder::longestGapMs(const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz,
+                                  double threshold)
 {
     int longest = 0;
     int run = 0;
-    for (size_t w = from; w + kWindowSamples <= from + count && w < samples.size(); w += kWindowSamples) {
-        run = windowLoud(samples, w, threshold) ? 0 : run + 10;
+    for (size_t w = from; w + kWindowSamples <= from + count && w + kWindowSamples <= samples.size();
+         w += kWindowSamples) {
+        run = windowLoud(samples, w, frequencyHz, threshold) ? 0 : run + 10;
         longest = std::max(longest, run);
     }
     return longest;

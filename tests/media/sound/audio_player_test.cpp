@@ -13,7 +13,8 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
-constexpr int kLoud = 3000;
+constexpr double kLoud = 3000;
+constexpr double kToneHz = 1000.0;
 
 class AudioPlayerOnSink : public ::testing::Test {
 protected:
@@ -27,7 +28,7 @@ protected:
         const size_t needed = before + size_t(MonitorRecorder::kRate) * (ms + 1500) / 1000;
         recorder.waitForSamples(needed, ms + kWaitMs);
         feeder.join();
-        return MonitorRecorder::firstLoud(recorder.samples(), before, kLoud);
+        return MonitorRecorder::firstLoud(recorder.samples(), before, kToneHz, kLoud);
     }
 
     MonitorRecorder recorder;
@@ -37,20 +38,20 @@ TEST_F(AudioPlayerOnSink, PacedToneIsAudibleWithoutLongGaps)
 {
     AudioPlayer player;
     player.setFormat(2, 48000);
-    ToneSource tone(48000, 2, 1000.0, 20);
+    ToneSource tone(48000, 2, kToneHz, 20);
     const int toneMs = 2000;
     const size_t onset = playTone(player, tone, toneMs);
     ASSERT_NE(onset, SIZE_MAX) << "nothing audible reached the sink";
     const size_t span = size_t(MonitorRecorder::kRate) * toneMs / 1000;
-    EXPECT_GE(MonitorRecorder::audibleFraction(recorder.samples(), onset, span, kLoud), 0.9);
-    EXPECT_LE(MonitorRecorder::longestGapMs(recorder.samples(), onset, span, kLoud), 60);
+    EXPECT_GE(MonitorRecorder::audibleFraction(recorder.samples(), onset, span, kToneHz, kLoud), 0.9);
+    EXPECT_LE(MonitorRecorder::longestGapMs(recorder.samples(), onset, span, kToneHz, kLoud), 60);
 }
 
 TEST_F(AudioPlayerOnSink, StopThenNewFormatPlaysAgain)
 {
     AudioPlayer player;
     player.setFormat(2, 48000);
-    ToneSource stereo(48000, 2, 1000.0, 20);
+    ToneSource stereo(48000, 2, kToneHz, 20);
     ASSERT_NE(playTone(player, stereo, 500), SIZE_MAX);
 
     player.stop();
@@ -58,18 +59,18 @@ TEST_F(AudioPlayerOnSink, StopThenNewFormatPlaysAgain)
     player.setFormat(1, 44100);
     EXPECT_EQ(player.currentFormat().channelCount(), 1);
     EXPECT_EQ(player.currentFormat().sampleRate(), 44100);
-    ToneSource mono(44100, 1, 1000.0, 20);
+    ToneSource mono(44100, 1, kToneHz, 20);
     const size_t onset = playTone(player, mono, 1000);
     ASSERT_NE(onset, SIZE_MAX);
     const size_t span = size_t(MonitorRecorder::kRate) * 1000 / 1000;
-    EXPECT_GE(MonitorRecorder::audibleFraction(recorder.samples(), onset, span, kLoud), 0.9);
+    EXPECT_GE(MonitorRecorder::audibleFraction(recorder.samples(), onset, span, kToneHz, kLoud), 0.9);
 }
 
 TEST_F(AudioPlayerOnSink, BacklogIsBoundedByDroppingOldestBlocks)
 {
     AudioPlayer player;
     player.setFormat(2, 48000);
-    ToneSource tone(48000, 2, 1000.0, 20);
+    ToneSource tone(48000, 2, kToneHz, 20);
     // Ten seconds handed over at once: the output cannot take it all, so the backlog must be capped.
     for (int i = 0; i < 500; ++i) {
         player.slotPlayPcm(tone.nextBlock());

@@ -17,7 +17,8 @@
 namespace {
 
 constexpr int kWaitMs = 10000;
-constexpr int kLoud = 3000;
+constexpr double kLoud = 3000;
+constexpr double kToneHz = 1000.0;
 
 std::vector<char> asChars(const std::vector<unsigned char>& bytes)
 {
@@ -61,15 +62,15 @@ protected:
         std::thread feeder([&] { tone.play(ms, [&](std::vector<unsigned char> b) { StreamInjector::audio(header, asChars(b)); }); });
         recorder.waitForSamples(before + size_t(MonitorRecorder::kRate) * (ms + 1500) / 1000, ms + kWaitMs);
         feeder.join();
-        return MonitorRecorder::firstLoud(recorder.samples(), before, kLoud);
+        return MonitorRecorder::firstLoud(recorder.samples(), before, kToneHz, kLoud);
     }
 
     void expectAudible(size_t onset, int ms)
     {
         ASSERT_NE(onset, SIZE_MAX) << "nothing audible reached the sink";
         const size_t span = size_t(MonitorRecorder::kRate) * ms / 1000;
-        EXPECT_GE(MonitorRecorder::audibleFraction(recorder.samples(), onset, span, kLoud), 0.9);
-        EXPECT_LE(MonitorRecorder::longestGapMs(recorder.samples(), onset, span, kLoud), 60);
+        EXPECT_GE(MonitorRecorder::audibleFraction(recorder.samples(), onset, span, kToneHz, kLoud), 0.9);
+        EXPECT_LE(MonitorRecorder::longestGapMs(recorder.samples(), onset, span, kToneHz, kLoud), 60);
     }
 
     std::shared_ptr<MediaSink_PC> sink;
@@ -80,7 +81,7 @@ protected:
 TEST_F(ReceivedSound, PacedToneIsPlayedAudiblyWithoutLongGaps)
 {
     listener->startListening();
-    ToneSource tone(48000, 2, 1000.0, 20);
+    ToneSource tone(48000, 2, kToneHz, 20);
     expectAudible(playThroughHub(tone, 2000), 2000);
     EXPECT_EQ(listener->droppedFrames(), 0u);
 }
@@ -88,9 +89,9 @@ TEST_F(ReceivedSound, PacedToneIsPlayedAudiblyWithoutLongGaps)
 TEST_F(ReceivedSound, FormatChangeMidStreamRebuildsTheOutput)
 {
     listener->startListening();
-    ToneSource stereo(48000, 2, 1000.0, 20);
+    ToneSource stereo(48000, 2, kToneHz, 20);
     expectAudible(playThroughHub(stereo, 1000), 1000);
-    ToneSource mono(22050, 1, 1000.0, 20);
+    ToneSource mono(22050, 1, kToneHz, 20);
     const size_t onset = playThroughHub(mono, 1000);
     EXPECT_EQ(listener->player()->currentFormat().channelCount(), 1);
     EXPECT_EQ(listener->player()->currentFormat().sampleRate(), 22050);
@@ -99,7 +100,7 @@ TEST_F(ReceivedSound, FormatChangeMidStreamRebuildsTheOutput)
 
 TEST_F(ReceivedSound, PlaysAgainAfterStopAndStartWithTheSameFormat)
 {
-    ToneSource tone(48000, 2, 1000.0, 20);
+    ToneSource tone(48000, 2, kToneHz, 20);
     listener->startListening();
     expectAudible(playThroughHub(tone, 600), 600);
     listener->stopListening();
@@ -111,7 +112,7 @@ TEST_F(ReceivedSound, PlaysAgainAfterStopAndStartWithTheSameFormat)
 TEST_F(ReceivedSound, StartStopCyclesUnderLoadNeitherHangNorCrash)
 {
     std::atomic<bool> running { true };
-    ToneSource tone(48000, 2, 1000.0, 10);
+    ToneSource tone(48000, 2, kToneHz, 10);
     const std::string header = StreamInjector::audioHeader("snd", 2, 48000);
     std::thread feeder([&] {
         while (running.load()) {
