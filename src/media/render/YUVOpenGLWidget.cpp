@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "cast/core/DiZazaDuviri.h"
+#include "cast/localcast/ZkLocalRereManager.h"
 #include "cast/mediasink/MediaSinkManager_PC.h"
 #include "cast/mediasink/MediaSink_PC.h"
 #include "collab/annotation/AnnotationSource.h"
@@ -185,6 +186,10 @@ void YUVOpenGLWidget::buildViewPage()
     });
     connect(playButton_, &QPushButton::clicked, this, [this] {
         playButton_->hide();
+        // The receiver is asked again for its picture before playing resumes.
+        if (auto localCast = DiZazaDuviri::getInstance()->getZkLocalRereManager()) {
+            localCast->requestLocalRere(peerDeviceId_);
+        }
         startPlaying();
     });
 }

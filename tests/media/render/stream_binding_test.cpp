@@ -65,8 +65,9 @@ TEST_F(StreamBinding, FramesFromTheHubAreShownAndStoppingReleasesTheStream)
     EXPECT_EQ(h.view->videoSize(), QSize(1921, 1081));
 }
 
-TEST_F(StreamBinding, CloseButtonStopsAndOffersPlayAgain)
+TEST_F(StreamBinding, CloseThenPlayAsksTheReceiverAgain)
 {
+    h.view->setDeviceId("tv1");
     h.view->addMediaSink(sink);
     h.view->startPlaying();
     hub->clear();
@@ -75,6 +76,12 @@ TEST_F(StreamBinding, CloseButtonStopsAndOffersPlayAgain)
     EXPECT_TRUE(h.view->playButton()->isVisible());
     EXPECT_FALSE(h.view->viewBar()->isVisible());
     EXPECT_EQ(TestHub::lastSent(1), kDisconnect);
+
+    QTest::mouseClick(h.view->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(h.view->isPlaying());
+    EXPECT_FALSE(h.view->playButton()->isVisible());
+    EXPECT_EQ(TestHub::lastSent(2),
+              R"({"address":"device","action":"sendmessage","data":{"to":"tv1","message":"{\"address\":\"localcast\",\"action\":\"request\",\"data\":{\"deviceId\":\"tv1\"}}"}})");
 }
 
 TEST_F(StreamBinding, CannotPreviewOverlayStaysUntilTheFirstPaintAfterPlaying)
