@@ -1,20 +1,19 @@
 // Received media on this machine's real parts: a 1080p I420 frame through the stream listener and the OpenGL
 // view (beside a memcpy of the frame and FFmpeg's own I420-to-RGBA conversion, the software-rendering anchor),
 // painted against delivered frames, and received sound's latency and queue depth on the null sink.
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QProcess>
+#include <QSurfaceFormat>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
-
-#include <QApplication>
-#include <QLoggingCategory>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
-#include <QSurfaceFormat>
-#include <QProcess>
-#include <QWindow>
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -34,7 +33,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-struct Frame {
+struct Frame
+{
     Frame()
     {
         const auto layout = *I420Layout::fromSize(kWidth, kHeight);
@@ -59,7 +59,8 @@ const Frame& frame()
 }
 
 // The view with its paint reachable, so one paint can be timed to completion.
-class TimedView : public YUVOpenGLWidget {
+class TimedView : public YUVOpenGLWidget
+{
 public:
     TimedView()
         : YUVOpenGLWidget(true, nullptr)
@@ -124,7 +125,7 @@ void BM_DeliverFrame(benchmark::State& state)
     videoStreamListener listener;
     listener.startListening();
     const VideoFrameInfo info { kWidth, kHeight, 0, const_cast<char*>(frame().y.data()),
-                                const_cast<char*>(frame().u.data()), const_cast<char*>(frame().v.data()) };
+        const_cast<char*>(frame().u.data()), const_cast<char*>(frame().v.data()) };
     for (auto _ : state) {
         listener.processVideoFrame(info);
         // The GUI side takes the frame, as it would between deliveries.
@@ -135,12 +136,11 @@ BENCHMARK(BM_DeliverFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FfmpegI420ToRgba(benchmark::State& state)
 {
-    SwsContext* scaler = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_RGBA,
-                                        SWS_BILINEAR, nullptr, nullptr, nullptr);
+    SwsContext* scaler = sws_getContext(
+        kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
     const uint8_t* planes[3] = { reinterpret_cast<const uint8_t*>(frame().y.data()),
-                                 reinterpret_cast<const uint8_t*>(frame().u.data()),
-                                 reinterpret_cast<const uint8_t*>(frame().v.data()) };
+        reinterpret_cast<const uint8_t*>(frame().u.data()), reinterpret_cast<const uint8_t*>(frame().v.data()) };
     const int strides[3] = { kWidth, kWidth / 2, kWidth / 2 };
     uint8_t* out[1] = { rgba.data() };
     const int outStrides[1] = { kWidth * 4 };
@@ -165,7 +165,7 @@ void BM_UploadAndPaint(benchmark::State& state)
     auto listener = view.videoListener();
     listener->startListening();
     const VideoFrameInfo info { kWidth, kHeight, 0, const_cast<char*>(frame().y.data()),
-                                const_cast<char*>(frame().u.data()), const_cast<char*>(frame().v.data()) };
+        const_cast<char*>(frame().u.data()), const_cast<char*>(frame().v.data()) };
     for (auto _ : state) {
         state.PauseTiming();
         listener->processVideoFrame(info);
@@ -196,7 +196,7 @@ void BM_PaintedAgainstDelivered(benchmark::State& state)
         std::atomic<bool> done { false };
         std::thread hub([&] {
             const VideoFrameInfo info { kWidth, kHeight, 0, const_cast<char*>(frame().y.data()),
-                                        const_cast<char*>(frame().u.data()), const_cast<char*>(frame().v.data()) };
+                const_cast<char*>(frame().u.data()), const_cast<char*>(frame().v.data()) };
             const auto start = Clock::now();
             for (int i = 0; i < kFps * kSeconds; ++i) {
                 std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / kFps));
@@ -299,8 +299,9 @@ void BM_ServerToneOnset(benchmark::State& state)
             return;
         }
         QProcess pacat;
-        pacat.start("pacat", { "--playback", "--device=vsink", "--format=s16le", "--rate=48000", "--channels=2",
-                               "--latency-msec=20", "--raw" });
+        pacat.start("pacat",
+            { "--playback", "--device=vsink", "--format=s16le", "--rate=48000", "--channels=2", "--latency-msec=20",
+                "--raw" });
         if (!pacat.waitForStarted(5000)) {
             state.SkipWithError("pacat is missing");
             return;
@@ -382,8 +383,6 @@ int main(int argc, char** argv)
     // The view logs every paint at debug level; that would be timed too.
     QLoggingCategory::setFilterRules("*.debug=false");
     return bench::runWithRatios(argc, argv,
-                                { { "BM_DeliverFrame", "BM_MemcpyFrame" },
-                                  { "BM_UploadAndPaint/min_time:2.000", "BM_FfmpegI420ToRgba" },
-                                  { "BM_SoundHandOffToToneOnset/iterations:3/manual_time",
-                                    "BM_ServerToneOnset/iterations:3/manual_time" } });
+        { { "BM_DeliverFrame", "BM_MemcpyFrame" }, { "BM_UploadAndPaint/min_time:2.000", "BM_FfmpegI420ToRgba" },
+            { "BM_SoundHandOffToToneOnset/iterations:3/manual_time", "BM_ServerToneOnset/iterations:3/manual_time" } });
 }

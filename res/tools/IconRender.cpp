@@ -1,11 +1,10 @@
 // Build-time tool: renders one SVG icon to a PNG of the given size.
 //   ostreva_icon_render in.svg out.png width height
-#include <cstdio>
-#include <cstdlib>
-
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv)
 {

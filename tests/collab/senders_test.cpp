@@ -1,26 +1,27 @@
 // What the annotation and touch senders put on the wire, byte for byte.
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "collab/annotation/AnnotationSource.h"
 #include "collab/touch/ZkRemoteControlSource.h"
 #include "support/TestHub.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kReceiver = "rx-42";
 
-struct WireCase {
+struct WireCase
+{
     const char* name;
     std::function<void()> call;
     std::string expected;
 };
 
-class Senders : public ::testing::Test {
+class Senders : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -66,14 +67,14 @@ TEST_F(Senders, AnnotationMessagesAreWrappedForTheReceiver)
     const std::string defaults = R"("x":0.0,"y":0.0,"annotationColor":"#096DD9")";
     auto annotationText = [](const std::string& point, const std::string& type) {
         return wrapped(R"({"address":"mirrorControl","action":"annotation","data":{)" + point + R"(,"type":")" + type
-                       + R"(","mirrorControlType":"annotation"}})");
+            + R"(","mirrorControlType":"annotation"}})");
     };
     const std::string redPoint = R"("x":958.5,"y":540.0,"annotationColor":"#EA6666")";
     expectWire({
         { "start", [&] { annotation->startMirrorControl(); },
-          wrapped(R"({"address":"mirrorControl","action":"mirrorControl_request","data":{"deviceId":"rx-42"}})") },
+            wrapped(R"({"address":"mirrorControl","action":"mirrorControl_request","data":{"deviceId":"rx-42"}})") },
         { "stop", [&] { annotation->stopMirrorControl(); },
-          wrapped(R"({"address":"mirrorControl","action":"remove","data":{"deviceId":"rx-42"}})") },
+            wrapped(R"({"address":"mirrorControl","action":"remove","data":{"deviceId":"rx-42"}})") },
         { "press", [&] { annotation->onMousePress(red); }, annotationText(redPoint, "onMousePress") },
         { "move", [&] { annotation->onMouseMove(red); }, annotationText(redPoint, "onMouseMove") },
         { "release", [&] { annotation->onMouseRelease(red); }, annotationText(redPoint, "onMouseRelease") },
@@ -82,7 +83,7 @@ TEST_F(Senders, AnnotationMessagesAreWrappedForTheReceiver)
         { "hideAll", [&] { annotation->hideAll(); }, annotationText(defaults, "hideAll") },
         { "showAll", [&] { annotation->showAll(); }, annotationText(defaults, "showAll") },
         { "explicit type", [&] { annotation->sendDataMessage("custom", mouseEventPoint(-3.25f, 1080.0f)); },
-          annotationText(R"("x":-3.25,"y":1080.0,"annotationColor":"#096DD9")", "custom") },
+            annotationText(R"("x":-3.25,"y":1080.0,"annotationColor":"#096DD9")", "custom") },
     });
 }
 
@@ -100,11 +101,11 @@ TEST_F(Senders, TouchMessagesNameTheReceiverInsideTheirData)
         { "up", [&] { touch->onTouchUp(e); }, touchText("up", point) },
         { "cancel", [&] { touch->onTouchCancel(e); }, touchText("cancel", point) },
         { "outside the picture", [&] { touch->onTouchDown(RemoteMouseEvent(1, -0.5f, 1200.0f)); },
-          touchText("down", R"("x":-0.5,"y":1200.0)") },
+            touchText("down", R"("x":-0.5,"y":1200.0)") },
         { "start", [&] { touch->startRemoteControl(); },
-          R"({"address":"touch_screen","action":"start","data":{"device_id":"rx-42"}})" },
+            R"({"address":"touch_screen","action":"start","data":{"device_id":"rx-42"}})" },
         { "stop", [&] { touch->stopRemoteControl(); },
-          R"({"address":"touch_screen","action":"stop","data":{"device_id":"rx-42"}})" },
+            R"({"address":"touch_screen","action":"stop","data":{"device_id":"rx-42"}})" },
     });
 }
 
@@ -114,7 +115,7 @@ TEST_F(Senders, BeforeTheReceiverIsKnownMessagesCarryAnEmptyId)
     hub->clear();
     fresh.startMirrorControl();
     EXPECT_EQ(TestHub::lastSent(1),
-              R"({"address":"device","action":"sendmessage","data":{"to":"","message":"{\"address\":\"mirrorControl\",\"action\":\"mirrorControl_request\",\"data\":{\"deviceId\":\"\"}}"}})");
+        R"({"address":"device","action":"sendmessage","data":{"to":"","message":"{\"address\":\"mirrorControl\",\"action\":\"mirrorControl_request\",\"data\":{\"deviceId\":\"\"}}"}})");
 }
 
 } // namespace

@@ -10,10 +10,12 @@ class QTcpSocket;
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for download tests. Routes are looked up by path (the query is
 // ignored). It runs in the thread that made it, so that thread must run its event loop while a client waits.
-class LoopbackHttpServer : public QObject {
+class LoopbackHttpServer : public QObject
+{
     Q_OBJECT
 public:
-    struct Route {
+    struct Route
+    {
         int status = 200;
         QByteArray contentType = "application/octet-stream";
         QByteArray body;

@@ -1,16 +1,14 @@
 #include "support/MonitorRecorder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
-
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 namespace {
 constexpr size_t kWindowSamples = MonitorRecorder::kRate / 100;
@@ -57,8 +55,8 @@ bool MonitorRecorder::start(int timeoutMs)
     }
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start("parec",
-                   { QStringLiteral("--device=%1").arg(kSource), "--format=s16le", QStringLiteral("--rate=%1").arg(kRate),
-                     "--channels=1", "--raw", "--latency-msec=10" });
+        { QStringLiteral("--device=%1").arg(kSource), "--format=s16le", QStringLiteral("--rate=%1").arg(kRate),
+            "--channels=1", "--raw", "--latency-msec=10" });
     if (!process_.waitForStarted(timeoutMs)) {
         return false;
     }
@@ -134,12 +132,13 @@ double MonitorRecorder::toneAmplitude(const std::vector<int16_t>& samples, size_
         beforePrevious = previous;
         previous = current;
     }
-    const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    const double power
+        = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
     return 2.0 * std::sqrt(std::max(power, 0.0)) / windowSum;
 }
 
-size_t MonitorRecorder::firstLoud(const std::vector<int16_t>& samples, size_t from, double frequencyHz,
-                                  double threshold)
+size_t MonitorRecorder::firstLoud(
+    const std::vector<int16_t>& samples, size_t from, double frequencyHz, double threshold)
 {
     for (size_t w = from; w + kWindowSamples <= samples.size(); w += kWindowSamples / 2) {
         if (windowLoud(samples, w, frequencyHz, threshold)) {
@@ -149,8 +148,8 @@ size_t MonitorRecorder::firstLoud(const std::vector<int16_t>& samples, size_t fr
     return std::numeric_limits<size_t>::max();
 }
 
-double MonitorRecorder::audibleFraction(const std::vector<int16_t>& samples, size_t from, size_t count,
-                                        double frequencyHz, double threshold)
+double MonitorRecorder::audibleFraction(
+    const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz, double threshold)
 {
     size_t windows = 0;
     size_t loud = 0;
@@ -163,8 +162,8 @@ double MonitorRecorder::audibleFraction(const std::vector<int16_t>& samples, siz
     return expected == 0 ? 0.0 : double(loud) / double(std::max(windows, expected));
 }
 
-int MonitorRecorder::longestGapMs(const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz,
-                                  double threshold)
+int MonitorRecorder::longestGapMs(
+    const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz, double threshold)
 {
     int longest = 0;
     int run = 0;

@@ -1,16 +1,16 @@
 #pragma once
 
+#include <QProcess>
 #include <chrono>
 #include <cstdint>
 #include <vector>
-
-#include <QProcess>
 
 // Records what the test sound server plays, from the null sink's monitor, as 16-bit mono samples.
 // Reading happens while the Qt event loop runs or while waitForSamples() waits. The sink is shared by every
 // test process: recorders take turns through a lock file, and a tone is found by its frequency, so sound
 // that other tests play does not count.
-class MonitorRecorder {
+class MonitorRecorder
+{
 public:
     static constexpr int kRate = 48000;
     static constexpr const char* kSource = "vsink.monitor";
@@ -37,16 +37,17 @@ public:
     // Start of the first 10 ms window at or after `from` where the tone reaches `threshold`; SIZE_MAX if none.
     static size_t firstLoud(const std::vector<int16_t>& samples, size_t from, double frequencyHz, double threshold);
     // Share of 10 ms windows in [from, from + count) where the tone reaches `threshold`.
-    static double audibleFraction(const std::vector<int16_t>& samples, size_t from, size_t count,
-                                  double frequencyHz, double threshold);
+    static double audibleFraction(
+        const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz, double threshold);
     // The longest run of windows without the tone in [from, from + count), in milliseconds.
-    static int longestGapMs(const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz,
-                            double threshold);
+    static int longestGapMs(
+        const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz, double threshold);
 
 private:
     void readAvailable();
 
-    struct Arrival {
+    struct Arrival
+    {
         size_t endIndex;
         std::chrono::steady_clock::time_point time;
     };

@@ -1,11 +1,12 @@
 #pragma once
 
-#include <string>
-
 #include "collab/annotation/IZkAnnotationSource.h"
 
+#include <string>
+
 // Opens and closes annotation on one receiver and sends it the strokes, each wrapped for that receiver.
-class AnnotationSource : public IZkAnnotationSource {
+class AnnotationSource : public IZkAnnotationSource
+{
 public:
     static constexpr int kDefaultFrameWidth = 1920;
     static constexpr int kDefaultFrameHeight = 1080;

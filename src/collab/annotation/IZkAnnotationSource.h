@@ -1,12 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include "collab/annotation/mouseEventPoint.h"
+
+#include <string>
 
 // Sends this computer's annotation strokes to a receiver. Owners hold the concrete type's shared pointer,
 // so the destructor is protected rather than virtual.
-class IZkAnnotationSource {
+class IZkAnnotationSource
+{
 public:
     virtual void sendDataMessage(std::string type, const mouseEventPoint& point) = 0;
     virtual void startMirrorControl() = 0;

@@ -4,7 +4,8 @@
 #include <utility>
 
 // One annotation point in the receiver's 1920 x 1080 space; the event type travels beside it.
-struct mouseEventPoint {
+struct mouseEventPoint
+{
     static constexpr const char* kDefaultColor = "#096DD9";
     static constexpr const char* kAnnotationType = "annotation";
 

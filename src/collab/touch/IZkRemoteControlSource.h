@@ -4,7 +4,8 @@
 
 // Drives a receiver's screen with touches. Owners hold the concrete type's shared pointer, so the
 // destructor is protected rather than virtual.
-class IZkRemoteControlSource {
+class IZkRemoteControlSource
+{
 public:
     virtual void onTouchDown(RemoteMouseEvent event) = 0;
     virtual void onTouchUp(RemoteMouseEvent event) = 0;

@@ -1,7 +1,8 @@
 #pragma once
 
 // One touch sent to a receiver, in its 1920 x 1080 space.
-struct RemoteMouseEvent {
+struct RemoteMouseEvent
+{
     RemoteMouseEvent() = default;
     RemoteMouseEvent(int touchId, float px, float py)
         : x(px)

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <string>
-
 #include "collab/touch/IZkRemoteControlSource.h"
+
+#include <string>
 
 // Turns presses, moves and releases on the received picture into "touch_screen" messages. The receiver is
 // named inside each message, so nothing is wrapped for a device.
-class ZkRemoteControlSource : public IZkRemoteControlSource {
+class ZkRemoteControlSource : public IZkRemoteControlSource
+{
 public:
     static constexpr int kDefaultWidth = 1920;
     static constexpr int kDefaultHeight = 1080;

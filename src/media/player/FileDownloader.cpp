@@ -1,15 +1,15 @@
 #include "media/player/FileDownloader.h"
 
+#include "media/player/ScreenshotFolder.h"
+
 #include <QBuffer>
-#include <QFileInfo>
 #include <QDebug>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-
-#include "media/player/ScreenshotFolder.h"
 
 namespace {
 constexpr const char* kTooLarge = "tooLarge";

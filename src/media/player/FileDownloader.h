@@ -1,17 +1,17 @@
 #pragma once
 
-#include <atomic>
-
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <atomic>
 
 class QNetworkAccessManager;
 class QNetworkReply;
 
 // Fetches a receiver's screenshot over http(s) on its own thread and saves it to the desktop's "ScreenShot"
 // folder, only when the bytes decode as an image.
-class FileDownloader : public QObject {
+class FileDownloader : public QObject
+{
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeLimitMs = 30000;

@@ -1,18 +1,17 @@
 #include "media/player/MediaPlayerStatusAdaptor.h"
 
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/file/FileManager.h"
+#include "media/player/FileDownloader.h"
+
+#include <QDebug>
+#include <QThread>
+#include <QUrl>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
-
-#include <QDebug>
-#include <QThread>
-#include <QUrl>
-
-#include "cast/core/DiZazaDuviri.h"
-#include "cast/file/FileManager.h"
-#include "media/player/FileDownloader.h"
 
 MediaPlayerStatusAdaptor::MediaPlayerStatusAdaptor(QObject*)
     : QObject(nullptr)

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <optional>
-#include <string>
+#include "cast/file/IFileListener.h"
 
 #include <QObject>
 #include <QString>
-
-#include "cast/file/IFileListener.h"
+#include <optional>
+#include <string>
 
 class FileDownloader;
 class QThread;
@@ -14,7 +13,8 @@ class QThread;
 // The application's listener for a receiver's reports on a shared video: each report becomes a Qt signal for
 // the video control window, and that window's play state and position go back through the file manager.
 // Images the receiver sends (its screenshots) are downloaded on a thread of their own.
-class MediaPlayerStatusAdaptor : public QObject, public IFileListener {
+class MediaPlayerStatusAdaptor : public QObject, public IFileListener
+{
     Q_OBJECT
 public:
     static constexpr int kStatePlay = 1;

@@ -82,8 +82,8 @@ QString ScreenshotFolder::uniquePath(const QString& folder, const QString& fileN
     return {};
 }
 
-QString ScreenshotFolder::saveUnique(const QString& folder, const QString& fileName, const QByteArray& bytes,
-                                     QString* error)
+QString ScreenshotFolder::saveUnique(
+    const QString& folder, const QString& fileName, const QByteArray& bytes, QString* error)
 {
     QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".partial-XXXXXX")));
     if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush()) {

@@ -5,7 +5,8 @@
 
 // The "ScreenShot" folder on the user's desktop, and the rules for names saved there: names are cleaned,
 // end in an image extension, and an existing screenshot is never replaced (a " (n)" suffix is added).
-class ScreenshotFolder {
+class ScreenshotFolder
+{
 public:
     static constexpr int kMaxNameChars = 120;
     static constexpr int kMaxSuffix = 9999;

@@ -1,15 +1,14 @@
 #include "media/player/videoControlWidget.h"
 
-#include <algorithm>
-#include <limits>
+#include "media/MediaResources.h"
+#include "media/player/MediaPlayerStatusAdaptor.h"
+#include "services/elidedText.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QPixmap>
-
-#include "media/MediaResources.h"
-#include "media/player/MediaPlayerStatusAdaptor.h"
-#include "services/elidedText.h"
+#include <algorithm>
+#include <limits>
 
 namespace {
 constexpr int kButtonPx = 96;

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <string>
-#include <vector>
+#include "ui_videoControlWidget.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
-#include "ui_videoControlWidget.h"
+#include <string>
+#include <vector>
 
 class MediaPlayerStatusAdaptor;
 
 // The small window that follows a receiver's playback of a shared video and sends the user's play, pause,
 // seek and close back through the status adaptor.
-class videoControlWidget : public QWidget, private Ui::videoControlWidget {
+class videoControlWidget : public QWidget, private Ui::videoControlWidget
+{
     Q_OBJECT
 public:
     static constexpr int kStateClosed = 3;

@@ -5,7 +5,8 @@
 
 // Plane sizes of a tightly packed I420 picture. Chroma planes are ceil(w/2) x ceil(h/2), so odd sizes keep
 // their last column and row of colour. Sizes come from the receiver and are checked before anything is sized.
-class I420Layout {
+class I420Layout
+{
 public:
     static constexpr int kMaxSide = 8192;
 

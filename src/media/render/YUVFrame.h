@@ -1,12 +1,13 @@
 #pragma once
 
+#include "media/render/I420Layout.h"
+
 #include <cstdint>
 #include <cstdlib>
 
-#include "media/render/I420Layout.h"
-
 // One slot of the received-video double buffer: three tightly packed planes and the picture size.
-struct YUVFrame {
+struct YUVFrame
+{
     YUVFrame() = default;
     ~YUVFrame() { freePlanes(); }
     YUVFrame(const YUVFrame&) = delete;

@@ -1,7 +1,16 @@
 #include "media/render/YUVOpenGLWidget.h"
 
-#include <algorithm>
-#include <new>
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/localcast/ZkLocalRereManager.h"
+#include "cast/mediasink/MediaSinkManager_PC.h"
+#include "cast/mediasink/MediaSink_PC.h"
+#include "collab/annotation/AnnotationSource.h"
+#include "collab/touch/ZkRemoteControlSource.h"
+#include "media/MediaResources.h"
+#include "media/player/ScreenshotFolder.h"
+#include "media/render/I420Layout.h"
+#include "media/render/videoStreamListener.h"
+#include "media/sound/audioStreamListener.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -20,18 +29,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include "cast/core/DiZazaDuviri.h"
-#include "cast/localcast/ZkLocalRereManager.h"
-#include "cast/mediasink/MediaSinkManager_PC.h"
-#include "cast/mediasink/MediaSink_PC.h"
-#include "collab/annotation/AnnotationSource.h"
-#include "collab/touch/ZkRemoteControlSource.h"
-#include "media/MediaResources.h"
-#include "media/player/ScreenshotFolder.h"
-#include "media/render/I420Layout.h"
-#include "media/render/videoStreamListener.h"
-#include "media/sound/audioStreamListener.h"
+#include <algorithm>
+#include <new>
 
 namespace {
 constexpr const char* kVertexShader
@@ -45,8 +44,26 @@ constexpr const char* kFragmentShader
 
 // Triangle strip (x, y, z, s, t); the first texture row is drawn at the top.
 constexpr float kQuad[] = {
-    -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, 1.0f, -1.0f, 0.0f, 1.0f, 1.0f,
-    -1.0f, 1.0f,  0.0f, 0.0f, 0.0f, 1.0f, 1.0f,  0.0f, 1.0f, 0.0f,
+    -1.0f,
+    -1.0f,
+    0.0f,
+    0.0f,
+    1.0f,
+    1.0f,
+    -1.0f,
+    0.0f,
+    1.0f,
+    1.0f,
+    -1.0f,
+    1.0f,
+    0.0f,
+    0.0f,
+    0.0f,
+    1.0f,
+    1.0f,
+    0.0f,
+    1.0f,
+    0.0f,
 };
 constexpr int kVertexStrideBytes = 5 * sizeof(float);
 constexpr int kFullScreenMarginPx = 20;
@@ -119,7 +136,7 @@ void YUVOpenGLWidget::buildCommon()
     audioListener_ = std::make_shared<audioStreamListener>();
     videoListener_ = std::make_shared<videoStreamListener>(this);
     connect(videoListener_.get(), &videoStreamListener::updateVideo, this, &YUVOpenGLWidget::slotShowYuv,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
     strokeColor_ = QColor(kStrokeColor);
     strokeTimer_ = new QTimer(this);
     // One hide per stroke; the next press starts it again.
@@ -202,7 +219,7 @@ void YUVOpenGLWidget::initializeGL()
     // Anything left from an earlier context is dropped before this one gets its own resources.
     cleanupOpenGLResources();
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &YUVOpenGLWidget::onContextAboutToBeDestroyed,
-            Qt::UniqueConnection);
+        Qt::UniqueConnection);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 
     program_ = new QOpenGLShaderProgram(this);
@@ -828,7 +845,8 @@ void YUVOpenGLWidget::mousePressEvent(QMouseEvent* event)
         touchDown_ = true;
         lastMapped_ = QPointF(x, y);
         remoteControlSource_->onTouchDown(RemoteMouseEvent(kTouchId, x, y));
-        qDebug() << "down" << "x-------------" << x << "y----------" << y;
+        qDebug() << "down"
+                 << "x-------------" << x << "y----------" << y;
     }
 }
 
@@ -849,7 +867,8 @@ void YUVOpenGLWidget::mouseMoveEvent(QMouseEvent* event)
         if (convertPoints(x, y)) {
             lastMapped_ = QPointF(x, y);
             remoteControlSource_->onTouchMove(RemoteMouseEvent(kTouchId, x, y));
-            qDebug() << "move" << "x-------------" << x << "y----------" << y;
+            qDebug() << "move"
+                     << "x-------------" << x << "y----------" << y;
         }
     }
 }
@@ -880,7 +899,8 @@ void YUVOpenGLWidget::mouseReleaseEvent(QMouseEvent* event)
             y = float(lastMapped_.y());
         }
         remoteControlSource_->onTouchUp(RemoteMouseEvent(kTouchId, x, y));
-        qDebug() << "up" << "x-------------" << x << "y----------" << y;
+        qDebug() << "up"
+                 << "x-------------" << x << "y----------" << y;
     }
 }
 
@@ -974,8 +994,7 @@ QString YUVOpenGLWidget::generateFileName()
         return {};
     }
     // A second screenshot within the same second gets a " (n)" suffix instead of replacing the first.
-    return ScreenshotFolder::uniquePath(folder,
-                                        QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm-ss") + ".png");
+    return ScreenshotFolder::uniquePath(folder, QDateTime::currentDateTime().toString("yyyy-MM-dd-hh-mm-ss") + ".png");
 }
 
 QPoint YUVOpenGLWidget::convertByCenter(QPoint p)

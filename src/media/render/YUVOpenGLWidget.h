@@ -1,9 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include <QByteArray>
 #include <QColor>
 #include <QOpenGLFunctions>
@@ -13,6 +9,9 @@
 #include <QRect>
 #include <QSize>
 #include <QVector>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 class AnnotationSource;
 class IZkAnnotationSource;
@@ -33,7 +32,8 @@ class videoStreamListener;
 // The OpenGL view of a receiver's stream: I420 planes drawn aspect-fit through three single-channel textures.
 // The view-page build carries an overlay bar and a play button; the mirror control build carries the
 // annotation and touch senders and turns pointer input into strokes or touches in the receiver's space.
-class YUVOpenGLWidget : public QOpenGLWidget, protected QOpenGLFunctions {
+class YUVOpenGLWidget : public QOpenGLWidget, protected QOpenGLFunctions
+{
     Q_OBJECT
 public:
     static constexpr int kReceiverWidth = 1920;

@@ -41,8 +41,8 @@ bool videoStreamListener::processVideoFrame(const VideoFrameInfo& frame)
     return storeFrame(frame.width, frame.height, frame.y, frame.u, frame.v);
 }
 
-bool videoStreamListener::storeFrame(int width, int height, const char* y, const char* u, const char* v,
-                                     long yLength, long uLength, long vLength)
+bool videoStreamListener::storeFrame(
+    int width, int height, const char* y, const char* u, const char* v, long yLength, long uLength, long vLength)
 {
     if (!listening_.load()) {
         return false;

@@ -1,11 +1,11 @@
 #include "media/sound/AudioPlayer.h"
 
+#include "media/sound/AudioWorker.h"
+
 #include <QAudioDeviceInfo>
 #include <QDebug>
 #include <QFile>
 #include <QThread>
-
-#include "media/sound/AudioWorker.h"
 
 AudioPlayer::AudioPlayer(QObject* parent)
     : QObject(parent)
@@ -57,7 +57,8 @@ void AudioPlayer::postToWorker(const QByteArray& bytes)
         return;
     }
     AudioWorker* worker = worker_;
-    QMetaObject::invokeMethod(worker, [worker, bytes] { worker->onAudioData(bytes); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker, bytes] { worker->onAudioData(bytes); }, Qt::QueuedConnection);
 }
 
 bool AudioPlayer::writePcmFile(const char* data, size_t length, std::string)

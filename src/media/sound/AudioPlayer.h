@@ -1,20 +1,20 @@
 #pragma once
 
+#include <QAudioFormat>
+#include <QObject>
+#include <QString>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <QAudioFormat>
-#include <QObject>
-#include <QString>
 
 class AudioWorker;
 class QThread;
 
 // Owns the sound output thread: builds one worker per channel count and sample rate and posts byte blocks
 // to it in order. One lock covers the worker's creation, use and destruction.
-class AudioPlayer : public QObject {
+class AudioPlayer : public QObject
+{
     Q_OBJECT
 public:
     explicit AudioPlayer(QObject* parent = nullptr);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <atomic>
-#include <deque>
-
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
+#include <atomic>
+#include <deque>
 
 class QAudioOutput;
 class QIODevice;
@@ -13,7 +12,8 @@ class QTimer;
 
 // Lives on the player's worker thread and pushes received PCM blocks into the default sound output.
 // Bytes the output does not take yet stay pending (bounded by duration) and are retried shortly.
-class AudioWorker : public QObject {
+class AudioWorker : public QObject
+{
     Q_OBJECT
 public:
     static constexpr int kRetryMs = 5;

@@ -1,8 +1,8 @@
 #include "media/sound/audioStreamListener.h"
 
-#include <QMutexLocker>
-
 #include "media/sound/AudioPlayer.h"
+
+#include <QMutexLocker>
 
 audioStreamListener::audioStreamListener(QObject* parent)
     : QThread(parent)

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <atomic>
+#include "cast/mediasink/IMediaSinkAudioStreamListener.h"
 
 #include <QMutex>
 #include <QQueue>
 #include <QThread>
 #include <QWaitCondition>
-
-#include "cast/mediasink/IMediaSinkAudioStreamListener.h"
+#include <atomic>
 
 class AudioPlayer;
 
 // Takes received PCM frames on the hub thread into a queue bounded by duration, and feeds them to the
 // player from a thread of its own, rebuilding the output when the channel count or rate changes.
-class audioStreamListener : public QThread, public IMediaSinkAudioStreamListener {
+class audioStreamListener : public QThread, public IMediaSinkAudioStreamListener
+{
 public:
     static constexpr int kMinChannels = 1;
     static constexpr int kMaxChannels = 8;

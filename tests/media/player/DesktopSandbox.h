@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // Points the user's home (and so the desktop) at a temporary folder for the life of the object.
-class DesktopSandbox {
+class DesktopSandbox
+{
 public:
     DesktopSandbox()
         : oldHome_(qgetenv("HOME"))

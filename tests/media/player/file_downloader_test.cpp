@@ -1,16 +1,14 @@
 // The screenshot downloader against a loopback HTTP server, on a thread of its own as in the program.
-#include <memory>
-
-#include <gtest/gtest.h>
+#include "DesktopSandbox.h"
+#include "media/player/FileDownloader.h"
+#include "support/LoopbackHttpServer.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTest>
 #include <QThread>
-
-#include "DesktopSandbox.h"
-#include "media/player/FileDownloader.h"
-#include "support/LoopbackHttpServer.h"
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -35,7 +33,8 @@ std::string savedMessage(const QString& name)
     return ("Screenshot \"" + name + "\" successfully saved to desktop").toStdString();
 }
 
-class Downloader : public ::testing::Test {
+class Downloader : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -61,7 +60,8 @@ protected:
             answer = message;
             answered = true;
         });
-        QMetaObject::invokeMethod(downloader, [this, url] { downloader->downloadFile(url); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            downloader, [this, url] { downloader->downloadFile(url); }, Qt::QueuedConnection);
         if (!QTest::qWaitFor([&] { return answered; }, kWaitMs)) {
             return "no answer";
         }
@@ -75,7 +75,8 @@ protected:
     const QByteArray png = pngBytes();
 };
 
-struct NameCase {
+struct NameCase
+{
     const char* path;
     const char* saved;
 };
@@ -124,11 +125,16 @@ TEST_F(Downloader, RefusesWhatIsNotASmallTimelyImageOverHttp)
     server.setRoute("/text.png", { 200, "image/png", "hello, not an image" });
     server.setRoute("/error.png", { 500, "image/png", png });
     const QString refused[] = {
-        server.url("/declared.png").toString(), server.url("/undeclared.png").toString(),
-        server.url("/stalled.png").toString(),  server.url("/text.png").toString(),
-        server.url("/error.png").toString(),    server.url("/missing.png").toString(),
-        "ftp://127.0.0.1/shot.png",             "file:///etc/hostname",
-        "/tmp/shot.png",                        "",
+        server.url("/declared.png").toString(),
+        server.url("/undeclared.png").toString(),
+        server.url("/stalled.png").toString(),
+        server.url("/text.png").toString(),
+        server.url("/error.png").toString(),
+        server.url("/missing.png").toString(),
+        "ftp://127.0.0.1/shot.png",
+        "file:///etc/hostname",
+        "/tmp/shot.png",
+        "",
     };
     for (const QString& url : refused) {
         EXPECT_EQ(download(url), kFailed) << url.toStdString();

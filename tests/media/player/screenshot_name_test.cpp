@@ -1,12 +1,11 @@
 // Names of screenshots saved from the stream view.
-#include <gtest/gtest.h>
+#include "DesktopSandbox.h"
+#include "media/render/YUVOpenGLWidget.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include "DesktopSandbox.h"
-#include "media/render/YUVOpenGLWidget.h"
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,20 +1,18 @@
 // The shared-video status adaptor: reports in, user actions out, and received screenshots saved.
-#include <memory>
-#include <optional>
-
-#include <gtest/gtest.h>
-
-#include <QBuffer>
-#include <QImage>
-#include <QSignalSpy>
-#include <QTest>
-
 #include "DesktopSandbox.h"
 #include "media/player/FileDownloader.h"
 #include "media/player/MediaPlayerStatusAdaptor.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestHub.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -23,8 +21,14 @@ namespace {
 TEST(StatusAdaptor, MediaTypesFollowTheExtensionWhateverItsCase)
 {
     const std::pair<const char*, const char*> cases[] = {
-        { "JPG", "image" }, { "webp", "image" }, { "MP4", "video" }, { "rmvb", "video" }, { "Flac", "audio" },
-        { "txt", "" },      { "", "" },          { "png ", "" },
+        { "JPG", "image" },
+        { "webp", "image" },
+        { "MP4", "video" },
+        { "rmvb", "video" },
+        { "Flac", "audio" },
+        { "txt", "" },
+        { "", "" },
+        { "png ", "" },
     };
     for (const auto& [extension, type] : cases) {
         EXPECT_EQ(MediaPlayerStatusAdaptor::getMediaType(extension), type) << extension;
@@ -49,8 +53,14 @@ TEST(StatusAdaptor, ExtensionComesFromTheUrlPathSoAQueryCannotHideIt)
 TEST(StatusAdaptor, PositionTextsAreReadAsLeadingNumbers)
 {
     const std::pair<const char*, std::optional<qlonglong>> cases[] = {
-        { "12500", 12500 }, { "-5", -5 },     { "  42", 42 },      { "12abc", 12 },
-        { "3.9", 3 },       { "", std::nullopt }, { "abc", std::nullopt }, { "99999999999999999999", std::nullopt },
+        { "12500", 12500 },
+        { "-5", -5 },
+        { "  42", 42 },
+        { "12abc", 12 },
+        { "3.9", 3 },
+        { "", std::nullopt },
+        { "abc", std::nullopt },
+        { "99999999999999999999", std::nullopt },
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(MediaPlayerStatusAdaptor::readNumber(text), value) << '"' << text << '"';
@@ -106,9 +116,9 @@ TEST(StatusAdaptor, UserActionsGoToTheReceiverThroughTheFileManager)
     adaptor.changePosition(61500);
     ASSERT_TRUE(hub->waitForTextCount(2, TestHub::kWaitMs));
     EXPECT_EQ(hub->texts(),
-              (std::vector<std::string> {
-                  R"({"address":"file","action":"updatePlayState","data":{"to":"tv1","file":"clip.mp4","state":2,"isPlayer":false}})",
-                  R"({"address":"file","action":"updatePosition","data":{"to":"tv1","file":"clip.mp4","position":"61500","isPlayer":false}})" }));
+        (std::vector<std::string> {
+            R"({"address":"file","action":"updatePlayState","data":{"to":"tv1","file":"clip.mp4","state":2,"isPlayer":false}})",
+            R"({"address":"file","action":"updatePosition","data":{"to":"tv1","file":"clip.mp4","position":"61500","isPlayer":false}})" }));
 }
 
 TEST(StatusAdaptor, AReceivedScreenshotIsSavedToTheDesktopAndReported)

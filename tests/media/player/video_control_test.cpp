@@ -1,17 +1,17 @@
 // The shared-video control window against a real status adaptor.
-#include <gtest/gtest.h>
-
-#include <QSignalSpy>
-#include <QTest>
-
 #include "media/player/MediaPlayerStatusAdaptor.h"
 #include "media/player/videoControlWidget.h"
 #include "support/QtPrinters.h"
 #include "support/TestHub.h"
 
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
 namespace {
 
-class VideoControl : public ::testing::Test {
+class VideoControl : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -41,7 +41,11 @@ TEST_F(VideoControl, TimesAreWholeMinutesAndRoundedSeconds)
     EXPECT_EQ(window.positionSlider()->maximum(), 36000);
     EXPECT_TRUE(window.isVisible());
     const std::pair<qlonglong, const char*> positions[] = {
-        { 12499, "00:12" }, { 12500, "00:13" }, { 3725000, "62:05" }, { 0, "00:00" }, { -5, "00:00" },
+        { 12499, "00:12" },
+        { 12500, "00:13" },
+        { 3725000, "62:05" },
+        { 0, "00:00" },
+        { -5, "00:00" },
     };
     for (const auto& [ms, text] : positions) {
         window.seek(ms);
@@ -64,7 +68,7 @@ TEST_F(VideoControl, HeldHandleIgnoresPositionReportsUntilReleased)
     ASSERT_EQ(released.count(), 1);
     EXPECT_EQ(released.at(0).at(0).toLongLong(), 30000);
     EXPECT_EQ(TestHub::lastSent(1),
-              R"({"address":"file","action":"updatePosition","data":{"to":"tv1","file":"clip.mp4","position":"30000","isPlayer":false}})");
+        R"({"address":"file","action":"updatePosition","data":{"to":"tv1","file":"clip.mp4","position":"30000","isPlayer":false}})");
     report([&] { adaptor.onUpdatePosition("clip.mp4", "31000", "tv1"); });
     EXPECT_EQ(window.positionSlider()->value(), 31000);
     EXPECT_EQ(window.elapsedLabel()->text(), "00:31");
@@ -93,12 +97,12 @@ TEST_F(VideoControl, StopForTheShownFileClosesAndReportsClosed)
     report([&] { adaptor.onUpdatePlayState("file-1", 3, "tv1"); });
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(TestHub::lastSent(1),
-              R"({"address":"file","action":"updatePlayState","data":{"to":"tv1","file":"clip.mp4","state":3,"isPlayer":false}})");
+        R"({"address":"file","action":"updatePlayState","data":{"to":"tv1","file":"clip.mp4","state":3,"isPlayer":false}})");
     report([&] { adaptor.onUpdateDuration("clip.mp4", "60000", "tv1"); });
     hub->clear();
     window.close();
     EXPECT_EQ(TestHub::lastSent(1),
-              R"({"address":"file","action":"updatePlayState","data":{"to":"tv1","file":"clip.mp4","state":3,"isPlayer":false}})");
+        R"({"address":"file","action":"updatePlayState","data":{"to":"tv1","file":"clip.mp4","state":3,"isPlayer":false}})");
 }
 
 TEST_F(VideoControl, RepeatedSharesStillSendEachActionOnce)

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "media/render/I420Layout.h"
+
+#include <QColor>
+#include <QSize>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <vector>
 
-#include <QColor>
-#include <QSize>
-
-#include "media/render/I420Layout.h"
-
 // Test pictures built directly as I420 planes (chroma ceil(w/2) x ceil(h/2)), and the colour the renderer's
 // shader should make of each YUV triple.
-struct I420TestFrame {
-    struct Yuv {
+struct I420TestFrame
+{
+    struct Yuv
+    {
         uint8_t y;
         uint8_t u;
         uint8_t v;

@@ -6,17 +6,18 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "I420TestFrame.h"
+#include "media/render/YUVOpenGLWidget.h"
+#include "media/render/videoStreamListener.h"
+
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "I420TestFrame.h"
-#include "media/render/YUVOpenGLWidget.h"
-#include "media/render/videoStreamListener.h"
-
 // A stream view inside a shown window on the test X server, fed through its own stream listener.
-class ViewHarness {
+class ViewHarness
+{
 public:
     static constexpr int kWaitMs = 10000;
 
@@ -35,7 +36,8 @@ public:
     // pointers, so the leak checker cannot tell them from ours. Spans that make contexts (showing a window,
     // switching to and from full screen) run with leak tracking paused; frames, textures and the listener's
     // buffers are made outside them and stay checked.
-    class ContextScope {
+    class ContextScope
+    {
     public:
         ContextScope()
         {
@@ -75,14 +77,16 @@ public:
     // Hands a frame to the view's listener on this thread and lets the view take it.
     bool deliver(const I420TestFrame& frame)
     {
-        const bool taken = view->videoListener()->storeFrame(frame.width, frame.height, frame.y.data(),
-                                                             frame.u.data(), frame.v.data(), long(frame.y.size()),
-                                                             long(frame.u.size()), long(frame.v.size()));
+        const bool taken = view->videoListener()->storeFrame(frame.width, frame.height, frame.y.data(), frame.u.data(),
+            frame.v.data(), long(frame.y.size()), long(frame.u.size()), long(frame.v.size()));
         QCoreApplication::sendPostedEvents(view, QEvent::MetaCall);
         return taken;
     }
 
-    QImage grab() { return view->grabFramebuffer(); }
+    QImage grab()
+    {
+        return view->grabFramebuffer();
+    }
 
     std::unique_ptr<QWidget> window;
     YUVOpenGLWidget* view = nullptr;

@@ -1,19 +1,18 @@
 // Pointer input on the mirror control view: the mapping into the receiver's space and what is sent when.
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QMouseEvent>
-
 #include "ViewHarness.h"
 #include "support/TestHub.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 namespace {
 
-struct MapCase {
+struct MapCase
+{
     const char* name;
     QSize view;
     QSize picture;
@@ -26,7 +25,9 @@ void PrintTo(const MapCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class PointMapping : public ::testing::TestWithParam<MapCase> { };
+class PointMapping : public ::testing::TestWithParam<MapCase>
+{
+};
 
 TEST_P(PointMapping, MapsIntoTheReceiverSpace)
 {
@@ -42,14 +43,14 @@ TEST_P(PointMapping, MapsIntoTheReceiverSpace)
 }
 
 // 1920 x 1080 in 996 x 560 is about 995.56 x 560 at a horizontal offset of about 0.22.
-INSTANTIATE_TEST_SUITE_P(
-    Pointer, PointMapping,
+INSTANTIATE_TEST_SUITE_P(Pointer, PointMapping,
     ::testing::Values(MapCase { "origin", { 996, 560 }, { 1920, 1080 }, { 0, 0 }, { 0, 0 } },
-                      MapCase { "centre", { 996, 560 }, { 1920, 1080 }, { 498, 280 }, { 497 * 1920 / (1920 * 560.0 / 1080), 540 } },
-                      MapCase { "corner", { 996, 560 }, { 1920, 1080 }, { 995, 559 }, { 994 * 1920 / (1920 * 560.0 / 1080), 1078.0714 } },
-                      MapCase { "pillarbox", { 996, 560 }, { 1080, 1080 }, { 778, 280 }, { 1920, 540 } },
-                      MapCase { "left margin", { 996, 560 }, { 1080, 1080 }, { 100, 0 }, { -118 * 1920 / 560.0, 0 } },
-                      MapCase { "letterbox", { 960, 720 }, { 1920, 1080 }, { 480, 90 }, { 960, 0 } }),
+        MapCase { "centre", { 996, 560 }, { 1920, 1080 }, { 498, 280 }, { 497 * 1920 / (1920 * 560.0 / 1080), 540 } },
+        MapCase {
+            "corner", { 996, 560 }, { 1920, 1080 }, { 995, 559 }, { 994 * 1920 / (1920 * 560.0 / 1080), 1078.0714 } },
+        MapCase { "pillarbox", { 996, 560 }, { 1080, 1080 }, { 778, 280 }, { 1920, 540 } },
+        MapCase { "left margin", { 996, 560 }, { 1080, 1080 }, { 100, 0 }, { -118 * 1920 / 560.0, 0 } },
+        MapCase { "letterbox", { 960, 720 }, { 1920, 1080 }, { 480, 90 }, { 960, 0 } }),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) {
@@ -69,7 +70,8 @@ TEST(Pointer, NothingIsMappedBeforeTheFirstFrame)
 }
 
 // A 1920 x 1080 picture in a 960 x 540 view: every widget pixel maps to exactly twice its coordinates.
-class PointerEvents : public ::testing::Test {
+class PointerEvents : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -89,7 +91,10 @@ protected:
     }
     void press(QPoint at, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonPress, at, b, b); }
     void move(QPoint at, Qt::MouseButtons held = Qt::LeftButton) { send(QEvent::MouseMove, at, Qt::NoButton, held); }
-    void release(QPoint at, Qt::MouseButton b = Qt::LeftButton) { send(QEvent::MouseButtonRelease, at, b, Qt::NoButton); }
+    void release(QPoint at, Qt::MouseButton b = Qt::LeftButton)
+    {
+        send(QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+    }
 
     // Texts sent since the last call; the bridge sends on this thread, so they are all there already.
     std::vector<std::string> sent()
@@ -99,8 +104,8 @@ protected:
         return texts;
     }
 
-    static std::string annotation(const std::string& type, const std::string& x, const std::string& y,
-                                  const std::string& colour = "#EA6666")
+    static std::string annotation(
+        const std::string& type, const std::string& x, const std::string& y, const std::string& colour = "#EA6666")
     {
         return R"({"address":"device","action":"sendmessage","data":{"to":"rx-42","message":"{\"address\":\"mirrorControl\",\"action\":\"annotation\",\"data\":{\"x\":)"
             + x + R"(,\"y\":)" + y + R"(,\"annotationColor\":\")" + colour + R"(\",\"type\":\")" + type
@@ -130,10 +135,10 @@ TEST_F(PointerEvents, AnnotationStrokesAreSentBetweenPressAndRelease)
     move({ 101, 52 });
     move({ 110, 60 });
     release({ 120, 70 });
-    EXPECT_EQ(sent(), (std::vector<std::string> { annotation("onMousePress", "200.0", "100.0"),
-                                                  annotation("onMouseMove", "202.0", "104.0"),
-                                                  annotation("onMouseMove", "220.0", "120.0"),
-                                                  annotation("onMouseRelease", "240.0", "140.0") }));
+    EXPECT_EQ(sent(),
+        (std::vector<std::string> { annotation("onMousePress", "200.0", "100.0"),
+            annotation("onMouseMove", "202.0", "104.0"), annotation("onMouseMove", "220.0", "120.0"),
+            annotation("onMouseRelease", "240.0", "140.0") }));
 
     // Other buttons are ignored, and so are moves with no stroke open.
     press({ 5, 5 }, Qt::RightButton);
@@ -144,8 +149,9 @@ TEST_F(PointerEvents, AnnotationStrokesAreSentBetweenPressAndRelease)
     h.view->slot_ChangeColor("#096DD9");
     press({ 300, 200 });
     release({ 300, 200 });
-    EXPECT_EQ(sent(), (std::vector<std::string> { annotation("onMousePress", "600.0", "400.0", "#096DD9"),
-                                                  annotation("onMouseRelease", "600.0", "400.0", "#096DD9") }));
+    EXPECT_EQ(sent(),
+        (std::vector<std::string> { annotation("onMousePress", "600.0", "400.0", "#096DD9"),
+            annotation("onMouseRelease", "600.0", "400.0", "#096DD9") }));
     // A click leaves a stroke of three points at one place: two from the press, one from the release.
     EXPECT_EQ(h.view->strokePoints(), QVector<QPoint>({ { 300, 200 }, { 300, 200 }, { 300, 200 } }));
 }
@@ -153,7 +159,8 @@ TEST_F(PointerEvents, AnnotationStrokesAreSentBetweenPressAndRelease)
 TEST_F(PointerEvents, TouchesAreSentOnlyBetweenASentDownAndItsUp)
 {
     h.view->slot_RemoteControl("rx-42");
-    EXPECT_EQ(sent(), std::vector<std::string> { R"({"address":"touch_screen","action":"start","data":{"device_id":"rx-42"}})" });
+    EXPECT_EQ(sent(),
+        std::vector<std::string> { R"({"address":"touch_screen","action":"start","data":{"device_id":"rx-42"}})" });
     press({ 10, 10 });
     move({ 11, 11 });
     release({ 11, 11 });
@@ -170,8 +177,9 @@ TEST_F(PointerEvents, TouchesAreSentOnlyBetweenASentDownAndItsUp)
     move({ 55, 65 });
     release({ 60, 70 });
     move({ 61, 71 }, Qt::NoButton);
-    EXPECT_EQ(sent(), (std::vector<std::string> { touch("down", "100.0", "120.0"), touch("move", "110.0", "130.0"),
-                                                  touch("up", "120.0", "140.0") }));
+    EXPECT_EQ(sent(),
+        (std::vector<std::string> {
+            touch("down", "100.0", "120.0"), touch("move", "110.0", "130.0"), touch("up", "120.0", "140.0") }));
 }
 
 TEST_F(PointerEvents, AStrokeOpenedWhenThePictureGoesAwayIsClosedAtItsLastPoint)
@@ -182,8 +190,9 @@ TEST_F(PointerEvents, AStrokeOpenedWhenThePictureGoesAwayIsClosedAtItsLastPoint)
     h.view->startPlaying(); // forgets the picture size until the next frame
     move({ 110, 60 });
     release({ 120, 70 });
-    EXPECT_EQ(sent(), (std::vector<std::string> { annotation("onMousePress", "200.0", "100.0"),
-                                                  annotation("onMouseRelease", "200.0", "100.0") }));
+    EXPECT_EQ(sent(),
+        (std::vector<std::string> {
+            annotation("onMousePress", "200.0", "100.0"), annotation("onMouseRelease", "200.0", "100.0") }));
 }
 
 TEST_F(PointerEvents, TheLocalStrokeIsHiddenOnceAfterTheRelease)
@@ -207,17 +216,17 @@ TEST_F(PointerEvents, ModeSlotsAndAnnotationCommands)
     h.view->showMask();
     const std::string wrap = R"({"address":"device","action":"sendmessage","data":{"to":"rx-42","message":")";
     EXPECT_EQ(sent(),
-              (std::vector<std::string> {
-                  wrap + R"({\"address\":\"mirrorControl\",\"action\":\"mirrorControl_request\",\"data\":{\"deviceId\":\"rx-42\"}}"}})",
-                  annotation("showAll", "0.0", "0.0", "#096DD9") }));
+        (std::vector<std::string> { wrap
+                + R"({\"address\":\"mirrorControl\",\"action\":\"mirrorControl_request\",\"data\":{\"deviceId\":\"rx-42\"}}"}})",
+            annotation("showAll", "0.0", "0.0", "#096DD9") }));
     h.view->slot_Annotation("ignored");
     EXPECT_TRUE(h.view->isAnnotationMode());
     h.view->slot_Undo();
     h.view->slot_ClearAnnotation();
     h.view->slot_hideAnnotation();
-    EXPECT_EQ(sent(), (std::vector<std::string> { annotation("undo", "0.0", "0.0", "#096DD9"),
-                                                  annotation("clearAll", "0.0", "0.0", "#096DD9"),
-                                                  annotation("clearAll", "0.0", "0.0", "#096DD9") }));
+    EXPECT_EQ(sent(),
+        (std::vector<std::string> { annotation("undo", "0.0", "0.0", "#096DD9"),
+            annotation("clearAll", "0.0", "0.0", "#096DD9"), annotation("clearAll", "0.0", "0.0", "#096DD9") }));
     h.view->slot_RemoteControl("rx-42");
     EXPECT_TRUE(h.view->isRemoteControlMode());
     EXPECT_FALSE(h.view->isAnnotationMode());
@@ -234,9 +243,9 @@ TEST(Pointer, ClosingTheMirrorViewEndsAnnotationAndTouch)
         hub->clear();
     }
     EXPECT_EQ(hub->texts(),
-              (std::vector<std::string> {
-                  R"({"address":"device","action":"sendmessage","data":{"to":"rx-42","message":"{\"address\":\"mirrorControl\",\"action\":\"remove\",\"data\":{\"deviceId\":\"rx-42\"}}"}})",
-                  R"({"address":"touch_screen","action":"stop","data":{"device_id":"rx-42"}})" }));
+        (std::vector<std::string> {
+            R"({"address":"device","action":"sendmessage","data":{"to":"rx-42","message":"{\"address\":\"mirrorControl\",\"action\":\"remove\",\"data\":{\"deviceId\":\"rx-42\"}}"}})",
+            R"({"address":"touch_screen","action":"stop","data":{"device_id":"rx-42"}})" }));
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 // The renderer on the test X server with Mesa's OpenGL: frames are drawn and read back from the framebuffer.
-#include <cstdlib>
-#include <string>
-
-#include <gtest/gtest.h>
+#include "ViewHarness.h"
 
 #include <QPointer>
-
-#include "ViewHarness.h"
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -27,8 +25,8 @@ const QColor kBlack(0, 0, 0);
 
 std::vector<I420TestFrame::Yuv> colourBars()
 {
-    const int rgb[][3] = { { 235, 235, 235 }, { 230, 230, 20 }, { 20, 220, 230 }, { 30, 200, 40 },
-                           { 200, 40, 200 },  { 220, 30, 30 },  { 30, 40, 220 },  { 60, 60, 60 } };
+    const int rgb[][3] = { { 235, 235, 235 }, { 230, 230, 20 }, { 20, 220, 230 }, { 30, 200, 40 }, { 200, 40, 200 },
+        { 220, 30, 30 }, { 30, 40, 220 }, { 60, 60, 60 } };
     std::vector<I420TestFrame::Yuv> bars;
     for (const auto& c : rgb) {
         bars.push_back(I420TestFrame::fromRgb(c[0], c[1], c[2]));
@@ -36,7 +34,9 @@ std::vector<I420TestFrame::Yuv> colourBars()
     return bars;
 }
 
-class BarsAtSize : public ::testing::TestWithParam<QSize> { };
+class BarsAtSize : public ::testing::TestWithParam<QSize>
+{
+};
 
 // Odd sizes have a last chroma column and row of their own; a wrong stride would shear colour down the picture.
 TEST_P(BarsAtSize, EachBarKeepsItsColourFromTopToBottom)
@@ -60,11 +60,10 @@ TEST_P(BarsAtSize, EachBarKeepsItsColourFromTopToBottom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, BarsAtSize, ::testing::Values(QSize(1920, 1080), QSize(1921, 1081), QSize(640, 360)),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
-                         });
+    [](const auto& info) { return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height()); });
 
-struct FitCase {
+struct FitCase
+{
     const char* name;
     QSize view;
     QSize picture;
@@ -76,7 +75,9 @@ void PrintTo(const FitCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class AspectFit : public ::testing::TestWithParam<FitCase> { };
+class AspectFit : public ::testing::TestWithParam<FitCase>
+{
+};
 
 TEST_P(AspectFit, PictureIsCentredWithBlackBorders)
 {
@@ -105,11 +106,11 @@ TEST_P(AspectFit, PictureIsCentredWithBlackBorders)
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderer, AspectFit,
-                         ::testing::Values(FitCase { "letterbox", QSize(640, 480), QSize(1280, 720), QRect(0, 60, 640, 360) },
-                                           FitCase { "pillarbox", QSize(640, 360), QSize(800, 600), QRect(80, 0, 480, 360) },
-                                           FitCase { "exact", QSize(996, 560), QSize(1920, 1080), QRect(0, 0, 996, 560) },
-                                           FitCase { "tall", QSize(400, 400), QSize(360, 640), QRect(87, 0, 225, 400) }),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(FitCase { "letterbox", QSize(640, 480), QSize(1280, 720), QRect(0, 60, 640, 360) },
+        FitCase { "pillarbox", QSize(640, 360), QSize(800, 600), QRect(80, 0, 480, 360) },
+        FitCase { "exact", QSize(996, 560), QSize(1920, 1080), QRect(0, 0, 996, 560) },
+        FitCase { "tall", QSize(400, 400), QSize(360, 640), QRect(87, 0, 225, 400) }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Renderer, HostileSizesAndShortPlanesAreDroppedAndTheNextGoodFrameShows)
 {
@@ -118,19 +119,19 @@ TEST(Renderer, HostileSizesAndShortPlanesAreDroppedAndTheNextGoodFrameShows)
     h.view->startPlaying();
     auto* listener = h.view->videoListener().get();
     const std::vector<char> plane(64, 'x');
-    struct Bad {
+    struct Bad
+    {
         int w, h;
         long yLength, uLength, vLength;
     };
     const Bad bad[] = {
-        { 0, 8, 64, 16, 16 },      { 8, 0, 64, 16, 16 },        { -8, 8, 64, 16, 16 },
-        { 8193, 2, 64, 16, 16 },   { 2, 8193, 64, 16, 16 },     { 65536, 65536, 64, 16, 16 },
-        { 8, 8, 63, 16, 16 },      { 8, 8, 64, 15, 16 },        { 8, 8, 64, 16, 15 },
-        { 9, 9, 81, 24, 25 }, // odd: chroma is 5 x 5
+        { 0, 8, 64, 16, 16 }, { 8, 0, 64, 16, 16 }, { -8, 8, 64, 16, 16 }, { 8193, 2, 64, 16, 16 },
+        { 2, 8193, 64, 16, 16 }, { 65536, 65536, 64, 16, 16 }, { 8, 8, 63, 16, 16 }, { 8, 8, 64, 15, 16 },
+        { 8, 8, 64, 16, 15 }, { 9, 9, 81, 24, 25 }, // odd: chroma is 5 x 5
     };
     for (const auto& b : bad) {
-        EXPECT_FALSE(listener->storeFrame(b.w, b.h, plane.data(), plane.data(), plane.data(), b.yLength, b.uLength,
-                                          b.vLength))
+        EXPECT_FALSE(
+            listener->storeFrame(b.w, b.h, plane.data(), plane.data(), plane.data(), b.yLength, b.uLength, b.vLength))
             << b.w << "x" << b.h;
     }
     EXPECT_FALSE(listener->storeFrame(8, 8, nullptr, plane.data(), plane.data()));

@@ -1,8 +1,8 @@
 // The view on a screen with device pixel ratio 2: the picture is laid out in device pixels.
-#include <QtTest>
-
 #include "I420TestFrame.h"
 #include "ViewHarness.h"
+
+#include <QtTest>
 
 // Before the application object exists, as the program's own start-up does for large displays.
 static const bool scaled = [] {
@@ -10,7 +10,8 @@ static const bool scaled = [] {
     return true;
 }();
 
-class ScaledView : public QObject {
+class ScaledView : public QObject
+{
     Q_OBJECT
 private slots:
     void pictureFillsTheDevicePixels_data()

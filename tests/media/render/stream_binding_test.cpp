@@ -1,19 +1,19 @@
 // The view bound to a received stream: frames arrive on the hub's own thread through the media sink.
-#include <gtest/gtest.h>
-
-#include <QPushButton>
-
 #include "ViewHarness.h"
 #include "cast/mediasink/SinkWatcher.h"
 #include "cast/mediasink/StreamInjector.h"
 #include "media/sound/audioStreamListener.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
 
 namespace {
 
 const std::string kKeyFrame = R"({"address":"mediasink","action":"request_keyframe","data":{"sinkId":"view"}})";
 const std::string kDisconnect = R"({"address":"mediasink","action":"disconnect","data":{"sinkId":"view"}})";
 
-class StreamBinding : public ::testing::Test {
+class StreamBinding : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -28,8 +28,8 @@ protected:
 
     bool inject(const I420TestFrame& frame)
     {
-        StreamInjector::video(StreamInjector::videoHeader("view", frame.width, frame.height),
-                              { frame.y, frame.u, frame.v });
+        StreamInjector::video(
+            StreamInjector::videoHeader("view", frame.width, frame.height), { frame.y, frame.u, frame.v });
         return StreamInjector::settle();
     }
 
@@ -81,7 +81,7 @@ TEST_F(StreamBinding, CloseThenPlayAsksTheReceiverAgain)
     EXPECT_TRUE(h.view->isPlaying());
     EXPECT_FALSE(h.view->playButton()->isVisible());
     EXPECT_EQ(TestHub::lastSent(2),
-              R"({"address":"device","action":"sendmessage","data":{"to":"tv1","message":"{\"address\":\"localcast\",\"action\":\"request\",\"data\":{\"deviceId\":\"tv1\"}}"}})");
+        R"({"address":"device","action":"sendmessage","data":{"to":"tv1","message":"{\"address\":\"localcast\",\"action\":\"request\",\"data\":{\"deviceId\":\"tv1\"}}"}})");
 }
 
 TEST_F(StreamBinding, CannotPreviewOverlayStaysUntilTheFirstPaintAfterPlaying)

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Paced 16-bit PCM blocks of a sine tone, delivered in real time from the calling thread.
-class ToneSource {
+class ToneSource
+{
 public:
     static constexpr double kPi = 3.14159265358979323846;
 

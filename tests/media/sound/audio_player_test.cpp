@@ -1,14 +1,12 @@
 // The sound output on the test sound server: what is played is recorded back from the null sink's monitor.
-#include <memory>
-#include <thread>
-
-#include <gtest/gtest.h>
-
-#include <QTest>
-
+#include "ToneSource.h"
 #include "media/sound/AudioPlayer.h"
 #include "support/MonitorRecorder.h"
-#include "ToneSource.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -16,9 +14,13 @@ constexpr int kWaitMs = 10000;
 constexpr double kLoud = 3000;
 constexpr double kToneHz = 1000.0;
 
-class AudioPlayerOnSink : public ::testing::Test {
+class AudioPlayerOnSink : public ::testing::Test
+{
 protected:
-    void SetUp() override { ASSERT_TRUE(recorder.start(kWaitMs)) << "no sound server (run under scripts/with-services)"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(recorder.start(kWaitMs)) << "no sound server (run under scripts/with-services)";
+    }
 
     // Plays `ms` of tone through the player from a paced thread and returns where the tone began in the recording.
     size_t playTone(AudioPlayer& player, ToneSource& tone, int ms)

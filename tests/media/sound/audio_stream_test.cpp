@@ -1,18 +1,16 @@
 // Received sound from the hub road (injected buffers, media sink, listener, player) to the null sink.
-#include <atomic>
-#include <memory>
-#include <thread>
-
-#include <gtest/gtest.h>
-
-#include <QTest>
-
 #include "ToneSource.h"
 #include "cast/mediasink/SinkWatcher.h"
 #include "cast/mediasink/StreamInjector.h"
 #include "media/sound/AudioPlayer.h"
 #include "media/sound/audioStreamListener.h"
 #include "support/MonitorRecorder.h"
+
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -35,7 +33,8 @@ AudioFrameInfo frameOf(int channels, int rate, size_t bytes)
     return frame;
 }
 
-class ReceivedSound : public ::testing::Test {
+class ReceivedSound : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -59,7 +58,8 @@ protected:
     {
         const size_t before = recorder.samples().size();
         const std::string header = StreamInjector::audioHeader("snd", tone.channels(), tone.sampleRate());
-        std::thread feeder([&] { tone.play(ms, [&](std::vector<unsigned char> b) { StreamInjector::audio(header, asChars(b)); }); });
+        std::thread feeder(
+            [&] { tone.play(ms, [&](std::vector<unsigned char> b) { StreamInjector::audio(header, asChars(b)); }); });
         recorder.waitForSamples(before + size_t(MonitorRecorder::kRate) * (ms + 1500) / 1000, ms + kWaitMs);
         feeder.join();
         return MonitorRecorder::firstLoud(recorder.samples(), before, kToneHz, kLoud);
@@ -135,8 +135,12 @@ TEST(ReceivedSoundIntake, OnlySaneWholeFramesAreQueuedAndTheBacklogIsBounded)
 {
     audioStreamListener listener; // not started: frames wait in the queue
     const AudioFrameInfo refused[] = {
-        frameOf(0, 48000, 960),  frameOf(9, 48000, 1152), frameOf(2, 7999, 960),
-        frameOf(2, 192001, 960), frameOf(2, 48000, 962),  frameOf(-1, 48000, 960),
+        frameOf(0, 48000, 960),
+        frameOf(9, 48000, 1152),
+        frameOf(2, 7999, 960),
+        frameOf(2, 192001, 960),
+        frameOf(2, 48000, 962),
+        frameOf(-1, 48000, 960),
     };
     for (const auto& frame : refused) {
         listener.onMediaAudioStream(nullptr, frame);
