@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -245,8 +246,8 @@ AudioFrameInfo soundBlock(bool tone, int64_t& frameIndex)
     return block;
 }
 
-// Paces blocks into the listener at `speed` times real time; `toneFrom` is the first block that carries the tone.
-Clock::time_point feed(audioStreamListener& listener, int blocks, int toneFrom, double speed)
+// Paces blocks into `sink` at `speed` times real time; `toneFrom` is the first block that carries the tone.
+Clock::time_point feed(int blocks, int toneFrom, double speed, const std::function<void(AudioFrameInfo)>& sink)
 {
     int64_t frameIndex = 0;
     Clock::time_point toneAt {};
@@ -256,9 +257,26 @@ Clock::time_point feed(audioStreamListener& listener, int blocks, int toneFrom, 
         if (i == toneFrom) {
             toneAt = Clock::now();
         }
-        listener.onMediaAudioStream(nullptr, soundBlock(i >= toneFrom, frameIndex));
+        sink(soundBlock(i >= toneFrom, frameIndex));
     }
     return toneAt;
+}
+
+// A second of silence, then the tone: the time from its hand-off to its first sound in the sink's monitor.
+void measureToneOnset(
+    benchmark::State& state, MonitorRecorder& recorder, const std::function<void(AudioFrameInfo)>& sink)
+{
+    const size_t before = recorder.samples().size();
+    const auto toneAt = feed(75, 50, 1.0, sink);
+    recorder.waitForSamples(recorder.samples().size() + kRate, 10000);
+    const size_t onset = MonitorRecorder::firstLoud(recorder.samples(), before, kToneHz, kThreshold);
+    if (onset == SIZE_MAX) {
+        state.SkipWithError("the tone never reached the sink");
+        return;
+    }
+    const double latencyMs = std::chrono::duration<double, std::milli>(recorder.timeOfSample(onset) - toneAt).count();
+    state.SetIterationTime(latencyMs / 1000.0);
+    state.counters["latency_ms"] = latencyMs;
 }
 
 void BM_SoundHandOffToToneOnset(benchmark::State& state)
@@ -271,19 +289,7 @@ void BM_SoundHandOffToToneOnset(benchmark::State& state)
         }
         audioStreamListener listener;
         listener.startListening();
-        const size_t before = recorder.samples().size();
-        // A second of silence first, so the output is running when the tone is handed over.
-        const auto toneAt = feed(listener, 75, 50, 1.0);
-        recorder.waitForSamples(recorder.samples().size() + kRate, 10000);
-        const size_t onset = MonitorRecorder::firstLoud(recorder.samples(), before, kToneHz, kThreshold);
-        if (onset == SIZE_MAX) {
-            state.SkipWithError("the tone never reached the sink");
-            return;
-        }
-        const double latencyMs
-            = std::chrono::duration<double, std::milli>(recorder.timeOfSample(onset) - toneAt).count();
-        state.SetIterationTime(latencyMs / 1000.0);
-        state.counters["latency_ms"] = latencyMs;
+        measureToneOnset(state, recorder, [&](AudioFrameInfo block) { listener.onMediaAudioStream(nullptr, block); });
         listener.stopListening();
     }
 }
@@ -306,31 +312,12 @@ void BM_ServerToneOnset(benchmark::State& state)
             state.SkipWithError("pacat is missing");
             return;
         }
-        const size_t before = recorder.samples().size();
-        int64_t frameIndex = 0;
-        Clock::time_point toneAt {};
-        const auto start = Clock::now();
-        for (int i = 0; i < 75; ++i) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(i * kBlockMs));
-            if (i == 50) {
-                toneAt = Clock::now();
-            }
-            const auto block = soundBlock(i >= 50, frameIndex);
+        measureToneOnset(state, recorder, [&](AudioFrameInfo block) {
             pacat.write(reinterpret_cast<const char*>(block.data.data()), qint64(block.data.size()));
             pacat.waitForBytesWritten(100);
-        }
-        recorder.waitForSamples(recorder.samples().size() + kRate, 10000);
+        });
         pacat.closeWriteChannel();
         pacat.waitForFinished(5000);
-        const size_t onset = MonitorRecorder::firstLoud(recorder.samples(), before, kToneHz, kThreshold);
-        if (onset == SIZE_MAX) {
-            state.SkipWithError("the tone never reached the sink");
-            return;
-        }
-        const double latencyMs
-            = std::chrono::duration<double, std::milli>(recorder.timeOfSample(onset) - toneAt).count();
-        state.SetIterationTime(latencyMs / 1000.0);
-        state.counters["latency_ms"] = latencyMs;
     }
 }
 BENCHMARK(BM_ServerToneOnset)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -351,7 +338,7 @@ void BM_SoundQueueUnderClockSkew(benchmark::State& state)
         int maxQueuedMs = 0;
         int maxPendingBytes = 0;
         std::thread sender([&] {
-            feed(listener, kBlocks, 0, 1.01);
+            feed(kBlocks, 0, 1.01, [&](AudioFrameInfo block) { listener.onMediaAudioStream(nullptr, block); });
             done = true;
         });
         while (!done.load()) {

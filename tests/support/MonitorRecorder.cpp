@@ -148,18 +148,24 @@ size_t MonitorRecorder::firstLoud(
     return std::numeric_limits<size_t>::max();
 }
 
+std::vector<bool> MonitorRecorder::loudWindows(
+    const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz, double threshold)
+{
+    std::vector<bool> loud;
+    for (size_t w = from; w + kWindowSamples <= from + count && w + kWindowSamples <= samples.size();
+         w += kWindowSamples) {
+        loud.push_back(windowLoud(samples, w, frequencyHz, threshold));
+    }
+    return loud;
+}
+
 double MonitorRecorder::audibleFraction(
     const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz, double threshold)
 {
-    size_t windows = 0;
-    size_t loud = 0;
-    for (size_t w = from; w + kWindowSamples <= from + count && w + kWindowSamples <= samples.size();
-         w += kWindowSamples) {
-        ++windows;
-        loud += windowLoud(samples, w, frequencyHz, threshold) ? 1 : 0;
-    }
-    const size_t expected = count / kWindowSamples;
-    return expected == 0 ? 0.0 : double(loud) / double(std::max(windows, expected));
+    const auto loud = loudWindows(samples, from, count, frequencyHz, threshold);
+    // Windows not yet recorded count as silent.
+    const size_t expected = std::max(loud.size(), count / kWindowSamples);
+    return expected == 0 ? 0.0 : double(std::count(loud.begin(), loud.end(), true)) / double(expected);
 }
 
 int MonitorRecorder::longestGapMs(
@@ -167,9 +173,8 @@ int MonitorRecorder::longestGapMs(
 {
     int longest = 0;
     int run = 0;
-    for (size_t w = from; w + kWindowSamples <= from + count && w + kWindowSamples <= samples.size();
-         w += kWindowSamples) {
-        run = windowLoud(samples, w, frequencyHz, threshold) ? 0 : run + 10;
+    for (const bool loud : loudWindows(samples, from, count, frequencyHz, threshold)) {
+        run = loud ? 0 : run + 10;
         longest = std::max(longest, run);
     }
     return longest;

@@ -52,6 +52,8 @@ private:
         std::chrono::steady_clock::time_point time;
     };
     bool takeTurn(int timeoutMs);
+    static std::vector<bool> loudWindows(
+        const std::vector<int16_t>& samples, size_t from, size_t count, double frequencyHz, double threshold);
 
     QProcess process_;
     int lockFd_ = -1;

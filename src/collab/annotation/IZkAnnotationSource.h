@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collab/annotation/mouseEventPoint.h"
+#include "cast/annotation/mouseEventPoint.h"
 
 #include <string>
 

@@ -75,6 +75,7 @@ constexpr int kBarBottomPx = 10;
 constexpr int kHiddenVoiceShiftPx = 30;
 constexpr int kTouchId = 1;
 constexpr const char* kStrokeColor = "#EA6666";
+constexpr const char* kAnnotationType = "annotation";
 constexpr const char* kOverlayStyle = "QLabel {background-color: transparent;}";
 
 std::shared_ptr<uint8_t[]> allocatePlane(size_t bytes)
@@ -690,16 +691,10 @@ void YUVOpenGLWidget::enterFullScreen()
     fullScreenHost_ = host;
     host->showFullScreen();
     QTimer::singleShot(kSwitchSettleMs, this, [this] {
-        if (fullScreenHost_) {
-            settleAfterSwitch(QSize(fullScreenHost_->width(), fullScreenHost_->height() - 2 * kFullScreenMarginPx));
-        }
-        fullScreen_ = true;
-        if (fullScreenButton_ != nullptr) {
-            fullScreenButton_->hide();
-            exitFullScreenButton_->show();
-        }
-        updateViewBar();
-        switching_ = false;
+        const QSize size = fullScreenHost_
+            ? QSize(fullScreenHost_->width(), fullScreenHost_->height() - 2 * kFullScreenMarginPx)
+            : this->size();
+        settleAfterSwitch(size, true);
     });
 }
 
@@ -728,21 +723,21 @@ void YUVOpenGLWidget::leaveFullScreen()
         host->deleteLater();
     }
     QTimer::singleShot(kSwitchSettleMs, this, [this] {
-        settleAfterSwitch(savedGeometry_.size());
+        settleAfterSwitch(savedGeometry_.size(), false);
         move(savedGeometry_.topLeft());
-        fullScreen_ = false;
-        if (fullScreenButton_ != nullptr) {
-            fullScreenButton_->show();
-            exitFullScreenButton_->hide();
-        }
-        updateViewBar();
-        switching_ = false;
     });
 }
 
-void YUVOpenGLWidget::settleAfterSwitch(const QSize& size)
+void YUVOpenGLWidget::settleAfterSwitch(const QSize& size, bool nowFullScreen)
 {
     setFixedSize(size);
+    fullScreen_ = nowFullScreen;
+    if (fullScreenButton_ != nullptr) {
+        fullScreenButton_->setVisible(!nowFullScreen);
+        exitFullScreenButton_->setVisible(nowFullScreen);
+    }
+    updateViewBar();
+    switching_ = false;
     // Qt gives a reparented view a new context and initialises it; one that kept its context is left alone.
     if (hasOwnContext() && program_ == nullptr) {
         makeCurrent();
@@ -837,7 +832,7 @@ void YUVOpenGLWidget::mousePressEvent(QMouseEvent* event)
         strokePoints_.append(event->pos());
         strokePoints_.append(event->pos());
         lastMapped_ = QPointF(x, y);
-        annotationSource_->onMousePress(mouseEventPoint(x, y, colorName_, mouseEventPoint::kAnnotationType));
+        annotationSource_->onMousePress(mouseEventPoint(x, y, colorName_, kAnnotationType));
     } else if (remoteControlMode_ && remoteControlSource_) {
         if (!convertPoints(x, y)) {
             return;
@@ -860,7 +855,7 @@ void YUVOpenGLWidget::mouseMoveEvent(QMouseEvent* event)
         annotationSource_->setFrameSize(videoW_, videoH_);
         if (convertPoints(x, y)) {
             lastMapped_ = QPointF(x, y);
-            annotationSource_->onMouseMove(mouseEventPoint(x, y, colorName_, mouseEventPoint::kAnnotationType));
+            annotationSource_->onMouseMove(mouseEventPoint(x, y, colorName_, kAnnotationType));
         }
     } else if (remoteControlMode_ && touchDown_ && remoteControlSource_) {
         // Moves count only between a press that was sent and its release.
@@ -891,7 +886,7 @@ void YUVOpenGLWidget::mouseReleaseEvent(QMouseEvent* event)
             x = float(lastMapped_.x());
             y = float(lastMapped_.y());
         }
-        annotationSource_->onMouseRelease(mouseEventPoint(x, y, colorName_, mouseEventPoint::kAnnotationType));
+        annotationSource_->onMouseRelease(mouseEventPoint(x, y, colorName_, kAnnotationType));
     } else if (remoteControlMode_ && touchDown_ && remoteControlSource_) {
         touchDown_ = false;
         if (!convertPoints(x, y)) {

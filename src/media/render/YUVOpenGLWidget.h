@@ -129,7 +129,7 @@ private:
     void resumeAfterSwitch();
     void requestKeyFrame();
     std::shared_ptr<MediaSink_PC> detachSink();
-    void settleAfterSwitch(const QSize& size);
+    void settleAfterSwitch(const QSize& size, bool nowFullScreen);
     void hideStroke();
     QPushButton* makeBarButton(const char* icon);
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 
 // Points the user's home (and so the desktop) at a temporary folder for the life of the object.
@@ -28,3 +30,15 @@ private:
     QByteArray oldHome_;
     QByteArray oldConfig_;
 };
+
+// A small PNG picture, as a receiver would send its screenshot.
+inline QByteArray screenshotPng()
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}

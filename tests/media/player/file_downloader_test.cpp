@@ -17,17 +17,6 @@ constexpr qint64 kCapBytes = 64 * 1024;
 constexpr int kTimeLimitMs = 400;
 const std::string kFailed = "Screenshot Failed";
 
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 std::string savedMessage(const QString& name)
 {
     return ("Screenshot \"" + name + "\" successfully saved to desktop").toStdString();
@@ -72,7 +61,7 @@ protected:
     LoopbackHttpServer server;
     QThread thread;
     FileDownloader* downloader = new FileDownloader;
-    const QByteArray png = pngBytes();
+    const QByteArray png = screenshotPng();
 };
 
 struct NameCase

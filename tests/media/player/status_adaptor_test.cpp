@@ -126,13 +126,7 @@ TEST(StatusAdaptor, AReceivedScreenshotIsSavedToTheDesktopAndReported)
     DesktopSandbox desktop;
     LoopbackHttpServer server;
     ASSERT_TRUE(server.start());
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    server.setRoute("/screen.png", { 200, "image/png", png });
+    server.setRoute("/screen.png", { 200, "image/png", screenshotPng() });
 
     auto adaptor = std::make_unique<MediaPlayerStatusAdaptor>();
     QSignalSpy result(adaptor.get(), &MediaPlayerStatusAdaptor::emit_onScreenShotResult);
