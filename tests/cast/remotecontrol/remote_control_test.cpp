@@ -65,14 +65,13 @@ TEST_P(RemoteControlInbound, ReachesTheMouseAsGivenWhileReceptionRuns)
     GetParam().check(log);
 }
 
-// In this order the rows also hold when one process runs them all: the press is released before the cancel.
 INSTANTIATE_TEST_SUITE_P(RemoteControl, RemoteControlInbound,
     testing::Values(InboundCase { "Down", touch("touch_onDown", R"({"x":100,"y":200})"), { "press 100,200#0" } },
         InboundCase {
             "DownWithTouchId", touch("touch_onDown", R"({"x":100,"y":200,"touchId":3})"), { "press 100,200#3" } },
         InboundCase { "Move", touch("touch_onMove", R"({"x":-5,"y":7,"touchId":1})"), { "move -5,7#1" } },
         InboundCase { "Up", touch("touch_onUp", R"({"x":1,"y":2})"), { "release 1,2#0" } },
-        InboundCase { "CancelWithNothingHeld", touch("touch_onCancel", R"({"x":1,"y":2})"), {} },
+        InboundCase { "Cancel", touch("touch_onCancel", R"({"x":1,"y":2})"), {} },
         InboundCase { "OtherActionWithCoordinates", touch("touch_onLongPress", R"({"x":1,"y":2})"), {} },
         InboundCase { "XAsText", touch("touch_onDown", R"({"x":"1","y":2})"), {} },
         InboundCase { "YAsFraction", touch("touch_onDown", R"({"x":1,"y":2.5})"), {} },
@@ -140,16 +139,16 @@ TEST(RemoteControl, PressHeldWhenReceptionStopsIsReleasedOnceAtItsLastPosition)
     EXPECT_EQ(log.take(), (std::vector<std::string> { "press 5,5#0", "release 6,6#0" }));
 }
 
-TEST(RemoteControl, CancelledPressIsReleasedAtItsLastPosition)
+TEST(RemoteControl, CancelGoesNoFurtherAndTheHeldPressIsLetGoWhenReceptionStops)
 {
     auto& log = serverLog();
     remote()->startReceiveRemoteData();
     log.take();
     TestHub::deliver(touch("touch_onDown", R"({"x":10,"y":20})"));
     TestHub::deliver(touch("touch_onCancel", R"({"x":99,"y":99})"));
-    TestHub::deliver(touch("touch_onCancel", R"({"x":99,"y":99})"));
+    EXPECT_EQ(log.take(), std::vector<std::string> { "press 10,20#0" });
     remote()->stopReceiveRemoteData();
-    EXPECT_EQ(log.take(), (std::vector<std::string> { "press 10,20#0", "release 10,20#0" }));
+    EXPECT_EQ(log.take(), std::vector<std::string> { "release 10,20#0" });
 }
 
 TEST(RemoteControlProcessor, WithoutAListenerItDeclinesWellFormedTouches)
