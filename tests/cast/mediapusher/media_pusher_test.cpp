@@ -183,6 +183,9 @@ TEST(MediaPusher, StoppedReportNamingOnlyThePusherIdOfAHeldPushClosesIt)
     auto push = pushers()->requestPusher("playout", "screen", "tv1");
     TestHub::deliver(pusher("pusher_create", R"({"localId":")" + push->getLocalId() + R"(","pusherId":"P200"})"));
     log.take();
+    // A stale report of an earlier push that the hub numbered alike ends nothing.
+    TestHub::deliver(pusher("pusher_stopped", R"({"localId":"PusherGone","pusherId":"P200"})"));
+    EXPECT_TRUE(log.take().empty());
     TestHub::deliver(pusher("pusher_stopped", R"({"pusherId":"P200"})"));
     EXPECT_EQ(log.take(), std::vector<std::string> { "closed" });
 }
