@@ -2,11 +2,10 @@
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "cast/remotecontrol/ZkRemoteControlProcessor.h"
 #include "support/InboundCase.h"
+#include "support/LogCapture.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
 
-#include <QString>
-#include <QtGlobal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -163,25 +162,13 @@ TEST(RemoteControlProcessor, WithoutAListenerItDeclinesWellFormedTouches)
     EXPECT_FALSE(processor->onZkTMessage("mirro", "touch_onDown", data, ""));
 }
 
-// Debug records, collected from whichever thread writes them.
-CallLog debugRecords;
-
-void collectDebug(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtDebugMsg) {
-        debugRecords.add(message.toStdString());
-    }
-}
-
 TEST(RemoteControlProcessor, LogsEveryMessageOfferedToItWhateverItsModule)
 {
     TestHub::server();
-    auto previous = qInstallMessageHandler(collectDebug);
-    debugRecords.take();
+    LogCapture debug(QtDebugMsg);
     TestHub::deliver(R"({"address":"nowhere","action":"ping","data":{}})");
     TestHub::deliver(touch("touch_onMove", R"({"x":1,"y":1})"));
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(debugRecords.take(),
+    EXPECT_EQ(debug.take(),
         (std::vector<std::string> { "address nowhere action ping", "address touch_host action touch_onMove" }));
 }
 
