@@ -178,6 +178,15 @@ TEST(MediaPusher, StoppedReportNamingOnlyThePusherIdOfAHeldPushClosesIt)
     EXPECT_EQ(log.take(), std::vector<std::string> { "closed" });
 }
 
+TEST(MediaPusher, ConfirmationWithoutLocalIdRegistersNothing)
+{
+    auto& log = ServerListener::instance().log;
+    log.take();
+    TestHub::deliver(pusher("pusher_create", R"({"pusherId":"P500"})"));
+    TestHub::deliver(pusher("pusher_stopped", R"({"pusherId":"P500"})"));
+    EXPECT_EQ(log.take(), std::vector<std::string> { "created |P500" });
+}
+
 TEST(MediaPusher, StopBeforeConfirmationStopsTheLatePushAgainAndTellsNoOne)
 {
     auto& log = ServerListener::instance().log;
