@@ -281,7 +281,7 @@ TEST_F(MediaEndToEnd, ReceiversTouchesArriveOnlyWhileReceptionIsOn)
     ASSERT_TRUE(sim->touch(9100, "move", 110, 210, 3));
     ASSERT_TRUE(sim->touch(9100, "cancel", 110, 210, 3));
     EXPECT_EQ(trail->next(2, kWaitMs), (Events { "press 100,200 #3", "move 110,210 #3" }));
-    ASSERT_TRUE(sim->settle(kWaitMs));
+    expectQuiet(); // the cancel goes no further than the casting layer
 
     // Stopping with the press still held lets go of it where the touch last was.
     remote->stopReceiveRemoteData();
