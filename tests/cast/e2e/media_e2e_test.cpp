@@ -17,9 +17,9 @@ namespace {
 class MediaEndToEnd : public EndToEndTest
 {
 protected:
-    std::vector<SimReceiverSpec> receivers() override
+    std::vector<SimReceiverProfile> receivers() override
     {
-        SimReceiverSpec board = roomA();
+        SimReceiverProfile board = roomA();
         // Moved only by pumping, so the consumers are attached before the first frame.
         board.stream.video = { { 64, 36, 3 }, { 33, 17, 2 }, { 1, 1, 1 }, { 17, 9, 4 } };
         board.stream.audio = { { 48000, 2, 480, 3 }, { 44100, 1, 441, 2 }, { 16000, 1, 160, 4 } };
@@ -221,7 +221,7 @@ TEST_F(MediaEndToEnd, MirrorPushRunsTheRegisteredSourcesAndTheReceiverCountsWhat
 TEST_F(MediaEndToEnd, PushStoppedBeforeItsConfirmationEndsStoppedOnTheReceiverToo)
 {
     sim->setReceivers({ [] {
-        SimReceiverSpec slow = roomA();
+        SimReceiverProfile slow = roomA();
         slow.holdPushes = true;
         return slow;
     }() });

@@ -6,15 +6,15 @@ namespace {
 class SessionEndToEnd : public EndToEndTest
 {
 protected:
-    std::vector<SimReceiverSpec> receivers() override
+    std::vector<SimReceiverProfile> receivers() override
     {
-        SimReceiverSpec box;
+        SimReceiverProfile box;
         box.kind = "box";
         box.port = 9101;
         box.name = "Room B";
         box.sessionCode = "4711";
         // Decoded codes connect on the program's own port number, where a third receiver stands.
-        SimReceiverSpec coded;
+        SimReceiverProfile coded;
         coded.port = 9000;
         coded.name = "Room C";
         coded.decodeCode = "ROOMC";
