@@ -100,17 +100,17 @@ private:
 };
 
 // A screen input that opens whatever the test names, whatever the region.
-class SpecScreenInput : public ScreenInput
+class NamedScreenInput : public ScreenInput
 {
 public:
-    explicit SpecScreenInput(CaptureInputSpec spec)
-        : spec_(std::move(spec))
+    explicit NamedScreenInput(CaptureInputTarget target)
+        : target_(std::move(target))
     {
     }
-    CaptureInputSpec inputFor(const CaptureRegion&, int) override { return spec_; }
+    CaptureInputTarget inputFor(const CaptureRegion&, int) override { return target_; }
 
 private:
-    CaptureInputSpec spec_;
+    CaptureInputTarget target_;
 };
 
 class FakeLoopbackSoundDriver : public LoopbackSoundDriver

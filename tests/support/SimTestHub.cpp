@@ -10,7 +10,7 @@ constexpr int kOwnPort = 9000;
 std::once_flag serverOnce;
 } // namespace
 
-std::shared_ptr<SimHub> SimTestHub::server(std::vector<SimReceiverSpec> receivers)
+std::shared_ptr<SimHub> SimTestHub::server(std::vector<SimReceiverProfile> receivers)
 {
     std::call_once(serverOnce, [&] {
         setenv("OSTREVA_HUB", "sim", 1);

@@ -15,7 +15,7 @@ public:
 
     // DiZazaDuviri::init() on the "sim" backend with these receivers, then the program's port and name (first
     // call only); returns that backend.
-    static std::shared_ptr<SimHub> server(std::vector<SimReceiverSpec> receivers);
+    static std::shared_ptr<SimHub> server(std::vector<SimReceiverProfile> receivers);
     // The connection URL as the connect page builds it for a receiver of the simulated hub.
     static std::string url(const SimHub& sim, int port);
 };

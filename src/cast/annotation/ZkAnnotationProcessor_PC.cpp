@@ -17,8 +17,7 @@ void ZkAnnotationProcessor_PC::release()
 {
     DiZazaDuviriCore::getInstance()->unRegisterMessageListener(shared_from_this());
     // Let go first: the listener's own release comes back here and must find nothing more to do.
-    auto listener = listener_.get();
-    listener_.reset();
+    auto listener = listener_.exchange(nullptr);
     if (listener) {
         listener->release();
     }

@@ -20,8 +20,7 @@ void ZkConnectorProcessor_PC::init()
 
 void ZkConnectorProcessor_PC::release()
 {
-    auto listener = listener_.get();
-    listener_.reset();
+    auto listener = listener_.exchange(nullptr);
     if (listener) {
         listener->release();
     }

@@ -73,10 +73,14 @@ bool DeviceMessageProcessor_PC::onZkTMessage(
 
 bool DeviceMessageProcessor_PC::onAdd(const rapidjson::Value& data)
 {
+    // Presence decides whether the text is taken; a key of the wrong type only makes it ignored.
+    if (!ZkData::has(data, "deviceId") || !ZkData::has(data, "type")) {
+        return false;
+    }
     Device device;
     if (!ZkData::get(data, "deviceId", device.deviceId) || !ZkData::get(data, "type", device.type)
         || !ZkData::opt(data, "name", device.name) || !ZkData::opt(data, "platform", device.platform)) {
-        return false;
+        return true;
     }
     std::lock_guard<std::mutex> guard(lock_);
     if (auto listener = listener_.get()) {
@@ -87,9 +91,12 @@ bool DeviceMessageProcessor_PC::onAdd(const rapidjson::Value& data)
 
 bool DeviceMessageProcessor_PC::onRemove(const rapidjson::Value& data)
 {
+    if (!ZkData::has(data, "deviceId")) {
+        return false;
+    }
     std::string deviceId;
     if (!ZkData::get(data, "deviceId", deviceId)) {
-        return false;
+        return true;
     }
     std::lock_guard<std::mutex> guard(lock_);
     if (auto listener = listener_.get()) {

@@ -24,7 +24,7 @@ public:
     void checkSSID(std::string ssid, std::string deviceId);
     void initCrashPad(std::string runningPath);
 
-    // True only for a complete "add" or "remove"; every other "device" text goes on.
+    // True only for an "add" or "remove" that has its required keys; every other "device" text goes on.
     bool onZkTMessage(const std::string& address, const std::string& action, const rapidjson::Value& data,
         const std::string& raw) override;
 

@@ -147,7 +147,8 @@ void MediaPusherManager::onMediaPusherStopped(const std::string& pusherId, const
     {
         std::lock_guard<std::mutex> guard(pushersLock_);
         held = pushers_.erase(localId) > 0;
-        if (!held && !pusherId.empty()) {
+        // Only a report without a local id is matched by the hub's id: a local id names its push alone.
+        if (!held && localId.empty() && !pusherId.empty()) {
             auto found = std::find_if(pushers_.begin(), pushers_.end(),
                 [&](const auto& entry) { return entry.second->getPusherId() == pusherId; });
             if (found != pushers_.end()) {

@@ -21,8 +21,7 @@ void MediaSourceProcessor_PC::setMediaSourceProcessorListener(std::shared_ptr<Zk
 void MediaSourceProcessor_PC::release()
 {
     // Dropped before it is told, so its release cannot reach back here.
-    auto listener = listener_.get();
-    listener_.reset();
+    auto listener = listener_.exchange(nullptr);
     if (listener) {
         listener->release();
     }

@@ -127,12 +127,7 @@ void ZkRemoteControlManager::onTouchMove(OnRemoteTouchEvent event)
 
 void ZkRemoteControlManager::onTouchCancel(OnRemoteTouchEvent)
 {
-    std::lock_guard<std::mutex> guard(touchLock_);
-    auto listener = listener_.get();
-    if (!receiving_ || !listener) {
-        return;
-    }
-    releaseHeldPress(*listener);
+    // The mouse has no cancel; a press it leaves held is let go when reception stops.
 }
 
 void ZkRemoteControlManager::releaseHeldPress(IZkRemoteControlListener& listener)

@@ -12,8 +12,8 @@ class ZkRemoteControlProcessor;
 
 // Lets a receiver drive this computer's mouse, and configures that service. Touches reach the single
 // application listener only while reception is started (between startReceiveRemoteData and
-// stopReceiveRemoteData); a press still held when reception stops or the touch is cancelled is ended with one
-// release at its last position, so no button stays down.
+// stopReceiveRemoteData); a press still held when reception stops is ended with one release at its last
+// position, so no button stays down. A cancelled touch goes no further than this manager.
 class ZkRemoteControlManager : public IZkOnRemoteControlProcessorListener,
                                public std::enable_shared_from_this<ZkRemoteControlManager>
 {

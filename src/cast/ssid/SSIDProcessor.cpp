@@ -10,8 +10,7 @@ void SSIDProcessor::init()
 
 void SSIDProcessor::release()
 {
-    auto listener = listener_.get();
-    listener_.reset();
+    auto listener = listener_.exchange(nullptr);
     if (listener) {
         listener->release();
     }

@@ -8,14 +8,14 @@ extern "C" {
 #include "media/capture/CaptureRunState.h"
 
 CaptureInputOpener::Result CaptureInputOpener::open(
-    const CaptureInputSpec& spec, CaptureRunState* runState, AVFormatContext** context, int* openError)
+    const CaptureInputTarget& target, CaptureRunState* runState, AVFormatContext** context, int* openError)
 {
     avdevice_register_all();
     *context = avformat_alloc_context();
     if (!*context) {
         return NoContext;
     }
-    const AVInputFormat* format = spec.isValid() ? av_find_input_format(spec.format.c_str()) : nullptr;
+    const AVInputFormat* format = target.isValid() ? av_find_input_format(target.format.c_str()) : nullptr;
     if (!format) {
         avformat_free_context(*context);
         *context = nullptr;
@@ -24,11 +24,11 @@ CaptureInputOpener::Result CaptureInputOpener::open(
     (*context)->interrupt_callback.callback = &CaptureRunState::interruptWhenStopped;
     (*context)->interrupt_callback.opaque = runState;
     AVDictionary* options = nullptr;
-    for (const auto& option : spec.options) {
+    for (const auto& option : target.options) {
         av_dict_set(&options, option.first.c_str(), option.second.c_str(), 0);
     }
     // On failure the context is freed and set to null.
-    *openError = avformat_open_input(context, spec.url.c_str(), format, &options);
+    *openError = avformat_open_input(context, target.url.c_str(), format, &options);
     av_dict_free(&options);
     return *openError < 0 ? NotOpened : Opened;
 }

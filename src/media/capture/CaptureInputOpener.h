@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/capture/CaptureInputSpec.h"
+#include "platform/capture/CaptureInputTarget.h"
 
 struct AVFormatContext;
 class CaptureRunState;
@@ -17,5 +17,5 @@ public:
     };
 
     static Result open(
-        const CaptureInputSpec& spec, CaptureRunState* runState, AVFormatContext** context, int* openError);
+        const CaptureInputTarget& target, CaptureRunState* runState, AVFormatContext** context, int* openError);
 };

@@ -212,18 +212,18 @@ int audioSource::openAudio()
     if (input_) {
         return 0;
     }
-    const CaptureInputSpec spec
-        = inputs_.sound ? inputs_.sound->loopbackInput(kSampleRate, kChannels) : CaptureInputSpec {};
+    const CaptureInputTarget target
+        = inputs_.sound ? inputs_.sound->loopbackInput(kSampleRate, kChannels) : CaptureInputTarget {};
     AVFormatContext* context = nullptr;
     int openError = 0;
-    switch (CaptureInputOpener::open(spec, &run_, &context, &openError)) {
+    switch (CaptureInputOpener::open(target, &run_, &context, &openError)) {
     case CaptureInputOpener::Opened:
         break;
     case CaptureInputOpener::NoContext:
         qDebug() << "Failed to allocate format context";
         return -1;
     case CaptureInputOpener::NoFormat:
-        qDebug().noquote() << QString::fromStdString(spec.format) + " format not found";
+        qDebug().noquote() << QString::fromStdString(target.format) + " format not found";
         return -1;
     case CaptureInputOpener::NotOpened:
         qDebug().noquote() << "avformat_open_input failed:" << errorText(openError);

@@ -200,14 +200,14 @@ int videoSource::openVideo()
     } else if (!inputs_.geometry || !inputs_.geometry->mainDisplayRegion(&region)) {
         return 1;
     }
-    const CaptureInputSpec spec
-        = inputs_.screen ? inputs_.screen->inputFor(region, kFramesPerSecond) : CaptureInputSpec {};
-    if (!spec.isValid()) {
+    const CaptureInputTarget target
+        = inputs_.screen ? inputs_.screen->inputFor(region, kFramesPerSecond) : CaptureInputTarget {};
+    if (!target.isValid()) {
         return 1;
     }
     AVFormatContext* context = nullptr;
     int openError = 0;
-    const auto opened = CaptureInputOpener::open(spec, &run_, &context, &openError);
+    const auto opened = CaptureInputOpener::open(target, &run_, &context, &openError);
     if (opened == CaptureInputOpener::NotOpened) {
         qDebug() << "398127389172398172937129";
     }

@@ -6,14 +6,14 @@ LavfiScreenInput::LavfiScreenInput(std::string pixelFormat, bool realtime)
 {
 }
 
-CaptureInputSpec LavfiScreenInput::inputFor(const CaptureRegion& region, int framesPerSecond)
+CaptureInputTarget LavfiScreenInput::inputFor(const CaptureRegion& region, int framesPerSecond)
 {
     if (region.isEmpty()) {
         return {};
     }
-    CaptureInputSpec spec;
-    spec.format = "lavfi";
-    spec.url = "testsrc2=size=" + std::to_string(region.width) + "x" + std::to_string(region.height)
+    CaptureInputTarget target;
+    target.format = "lavfi";
+    target.url = "testsrc2=size=" + std::to_string(region.width) + "x" + std::to_string(region.height)
         + ":rate=" + std::to_string(framesPerSecond) + ",format=" + pixelFormat_ + (realtime_ ? ",realtime" : "");
-    return spec;
+    return target;
 }

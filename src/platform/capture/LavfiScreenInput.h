@@ -11,7 +11,7 @@ class LavfiScreenInput : public ScreenInput
 public:
     explicit LavfiScreenInput(std::string pixelFormat = "bgr0", bool realtime = true);
 
-    CaptureInputSpec inputFor(const CaptureRegion& region, int framesPerSecond) override;
+    CaptureInputTarget inputFor(const CaptureRegion& region, int framesPerSecond) override;
 
 private:
     std::string pixelFormat_;

@@ -5,12 +5,12 @@ LavfiSoundInput::LavfiSoundInput(Tone tone)
 {
 }
 
-CaptureInputSpec LavfiSoundInput::loopbackInput(int, int)
+CaptureInputTarget LavfiSoundInput::loopbackInput(int, int)
 {
-    CaptureInputSpec spec;
-    spec.format = "lavfi";
-    spec.url = "sine=frequency=" + std::to_string(tone_.frequencyHz)
+    CaptureInputTarget target;
+    target.format = "lavfi";
+    target.url = "sine=frequency=" + std::to_string(tone_.frequencyHz)
         + ":sample_rate=" + std::to_string(tone_.sampleRate) + ",aformat=sample_fmts=" + tone_.sampleFormat
         + ":channel_layouts=" + tone_.channelLayout + (tone_.realtime ? ",arealtime" : "");
-    return spec;
+    return target;
 }

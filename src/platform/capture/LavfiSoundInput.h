@@ -20,7 +20,7 @@ public:
 
     explicit LavfiSoundInput(Tone tone);
 
-    CaptureInputSpec loopbackInput(int sampleRate, int channels) override;
+    CaptureInputTarget loopbackInput(int sampleRate, int channels) override;
 
 private:
     Tone tone_;

@@ -11,16 +11,16 @@ PulseSoundInput::PulseSoundInput(std::string source)
 {
 }
 
-CaptureInputSpec PulseSoundInput::loopbackInput(int sampleRate, int channels)
+CaptureInputTarget PulseSoundInput::loopbackInput(int sampleRate, int channels)
 {
     const int fragmentBytes = sampleRate * kFragmentMs / 1000 * channels * kBytesPerSample;
-    CaptureInputSpec spec;
-    spec.format = "pulse";
-    spec.url = source_;
-    spec.options = {
+    CaptureInputTarget target;
+    target.format = "pulse";
+    target.url = source_;
+    target.options = {
         { "sample_rate", std::to_string(sampleRate) },
         { "channels", std::to_string(channels) },
         { "fragment_size", std::to_string(fragmentBytes) },
     };
-    return spec;
+    return target;
 }

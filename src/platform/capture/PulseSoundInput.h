@@ -12,7 +12,7 @@ public:
 
     explicit PulseSoundInput(std::string source = kDefaultMonitor);
 
-    CaptureInputSpec loopbackInput(int sampleRate, int channels) override;
+    CaptureInputTarget loopbackInput(int sampleRate, int channels) override;
 
 private:
     std::string source_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/capture/CaptureInputSpec.h"
+#include "platform/capture/CaptureInputTarget.h"
 #include "platform/capture/CaptureRegion.h"
 
 // Turns a display rectangle into the FFmpeg input that captures it, cursor drawn, at the requested rate.
@@ -8,5 +8,5 @@ class ScreenInput
 {
 public:
     virtual ~ScreenInput() = default;
-    virtual CaptureInputSpec inputFor(const CaptureRegion& region, int framesPerSecond) = 0;
+    virtual CaptureInputTarget inputFor(const CaptureRegion& region, int framesPerSecond) = 0;
 };

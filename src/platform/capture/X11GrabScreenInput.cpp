@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-CaptureInputSpec X11GrabScreenInput::inputFor(const CaptureRegion& region, int framesPerSecond)
+CaptureInputTarget X11GrabScreenInput::inputFor(const CaptureRegion& region, int framesPerSecond)
 {
     std::string display = region.display;
     if (display.empty()) {
@@ -17,13 +17,13 @@ CaptureInputSpec X11GrabScreenInput::inputFor(const CaptureRegion& region, int f
     if (colon == std::string::npos || display.find('.', colon) == std::string::npos) {
         display += ".0";
     }
-    CaptureInputSpec spec;
-    spec.format = "x11grab";
-    spec.url = display + "+" + std::to_string(region.x) + "," + std::to_string(region.y);
-    spec.options = {
+    CaptureInputTarget target;
+    target.format = "x11grab";
+    target.url = display + "+" + std::to_string(region.x) + "," + std::to_string(region.y);
+    target.options = {
         { "framerate", std::to_string(framesPerSecond) },
         { "video_size", std::to_string(region.width) + "x" + std::to_string(region.height) },
         { "draw_mouse", "1" },
     };
-    return spec;
+    return target;
 }

@@ -6,5 +6,5 @@
 class X11GrabScreenInput : public ScreenInput
 {
 public:
-    CaptureInputSpec inputFor(const CaptureRegion& region, int framesPerSecond) override;
+    CaptureInputTarget inputFor(const CaptureRegion& region, int framesPerSecond) override;
 };

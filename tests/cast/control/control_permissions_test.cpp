@@ -122,4 +122,12 @@ TEST(ControlPermissions, ReleaseTakesTheProcessorOffTheBridge)
     EXPECT_TRUE(log.take().empty());
 }
 
+// Once the server's pair is released, its module's messages pass every processor and are lost.
+TEST(ControlPermissions, ReleasedModuleIsTakenByNobody)
+{
+    auto& log = controlLog();
+    control()->release();
+    InboundCase { "AfterRelease", permissions("onStatusChanged", R"({"status":2})"), {}, false }.check(log);
+}
+
 } // namespace

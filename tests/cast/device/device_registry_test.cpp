@@ -66,7 +66,8 @@ TEST_P(DeviceInbound, ReachesTheListenersAsGiven)
     GetParam().check(serverLog());
 }
 
-// Only a complete "add" or "remove" is taken; every other "device" text goes on to later processors.
+// Only an "add" or "remove" with its required keys present is taken (a wrongly typed one is taken and ignored);
+// every other "device" text goes on to later processors.
 INSTANTIATE_TEST_SUITE_P(Device, DeviceInbound,
     testing::Values(
         InboundCase { "AddWithAllKeys", device("add", R"({"deviceId":"in1","type":2,"name":"Room","platform":"box"})"),
@@ -74,13 +75,13 @@ INSTANTIATE_TEST_SUITE_P(Device, DeviceInbound,
         InboundCase { "AddWithoutOptionalKeys", device("add", R"({"deviceId":"in2","type":7})"), { "added in2|7||" } },
         InboundCase { "AddWithoutType", device("add", R"({"deviceId":"in3"})"), {}, false },
         InboundCase { "AddWithoutDeviceId", device("add", R"({"type":2})"), {}, false },
-        InboundCase { "AddWithTypeAsText", device("add", R"({"deviceId":"in4","type":"2"})"), {}, false },
-        InboundCase { "AddWithFractionalType", device("add", R"({"deviceId":"in5","type":2.0})"), {}, false },
-        InboundCase { "AddWithNameAsNumber", device("add", R"({"deviceId":"in6","type":2,"name":5})"), {}, false },
+        InboundCase { "AddWithTypeAsText", device("add", R"({"deviceId":"in4","type":"2"})"), {} },
+        InboundCase { "AddWithFractionalType", device("add", R"({"deviceId":"in5","type":2.0})"), {} },
+        InboundCase { "AddWithNameAsNumber", device("add", R"({"deviceId":"in6","type":2,"name":5})"), {} },
         InboundCase { "AddWithDataNotAnObject", device("add", R"(["in7",2])"), {}, false },
         InboundCase { "RemoveOfUnknownId", device("remove", R"({"deviceId":"never-added"})"), {} },
         InboundCase { "RemoveWithoutDeviceId", device("remove", R"({})"), {}, false },
-        InboundCase { "RemoveWithNumericDeviceId", device("remove", R"({"deviceId":1})"), {}, false },
+        InboundCase { "RemoveWithNumericDeviceId", device("remove", R"({"deviceId":1})"), {} },
         InboundCase { "DescriptionWithAllKeys",
             device("ongetdescription", R"({"name":"Room","ip":"10.0.0.5","port":9000,"sn":"SN1"})"),
             { "description Room|10.0.0.5|9000|SN1" }, false },
@@ -117,6 +118,16 @@ TEST(DeviceRegistry, RepeatedAddReplacesTheRecordAndNotifiesAgain)
 
     TestHub::deliver(device("remove", R"({"deviceId":"rep"})"));
     EXPECT_TRUE(log.take().empty());
+}
+
+TEST(DeviceRegistry, IgnoredAddStoresNothing)
+{
+    auto manager = registry();
+    for (const char* data : { R"({"deviceId":"half"})", R"({"deviceId":"half","type":"2"})",
+             R"({"deviceId":"half","type":2,"platform":false})" }) {
+        TestHub::deliver(device("add", data));
+        EXPECT_EQ(describe(manager->getDeviceById("half")), "|0||") << data;
+    }
 }
 
 TEST(DeviceRegistry, UnknownIdGivesTheDefaultRecord)

@@ -27,7 +27,7 @@ protected:
     static constexpr int kWaitMs = SimTestHub::kWaitMs;
 
     // The receivers of this test; Room A, a board on port 9100, is always among them.
-    virtual std::vector<SimReceiverSpec> receivers() = 0;
+    virtual std::vector<SimReceiverProfile> receivers() = 0;
 
     void SetUp() override
     {
@@ -46,9 +46,9 @@ protected:
         ASSERT_TRUE(sim->settle(kWaitMs));
     }
 
-    static SimReceiverSpec roomA()
+    static SimReceiverProfile roomA()
     {
-        SimReceiverSpec board;
+        SimReceiverProfile board;
         board.port = 9100;
         board.name = "Room A";
         return board;

@@ -10,7 +10,7 @@ namespace {
 class ChannelsEndToEnd : public EndToEndTest
 {
 protected:
-    std::vector<SimReceiverSpec> receivers() override { return { roomA() }; }
+    std::vector<SimReceiverProfile> receivers() override { return { roomA() }; }
 
     void SetUp() override
     {

@@ -17,9 +17,9 @@ namespace {
 class MediaEndToEnd : public EndToEndTest
 {
 protected:
-    std::vector<SimReceiverSpec> receivers() override
+    std::vector<SimReceiverProfile> receivers() override
     {
-        SimReceiverSpec board = roomA();
+        SimReceiverProfile board = roomA();
         // Moved only by pumping, so the consumers are attached before the first frame.
         board.stream.video = { { 64, 36, 3 }, { 33, 17, 2 }, { 1, 1, 1 }, { 17, 9, 4 } };
         board.stream.audio = { { 48000, 2, 480, 3 }, { 44100, 1, 441, 2 }, { 16000, 1, 160, 4 } };
@@ -221,7 +221,7 @@ TEST_F(MediaEndToEnd, MirrorPushRunsTheRegisteredSourcesAndTheReceiverCountsWhat
 TEST_F(MediaEndToEnd, PushStoppedBeforeItsConfirmationEndsStoppedOnTheReceiverToo)
 {
     sim->setReceivers({ [] {
-        SimReceiverSpec slow = roomA();
+        SimReceiverProfile slow = roomA();
         slow.holdPushes = true;
         return slow;
     }() });
@@ -281,7 +281,7 @@ TEST_F(MediaEndToEnd, ReceiversTouchesArriveOnlyWhileReceptionIsOn)
     ASSERT_TRUE(sim->touch(9100, "move", 110, 210, 3));
     ASSERT_TRUE(sim->touch(9100, "cancel", 110, 210, 3));
     EXPECT_EQ(trail->next(2, kWaitMs), (Events { "press 100,200 #3", "move 110,210 #3" }));
-    ASSERT_TRUE(sim->settle(kWaitMs));
+    expectQuiet(); // the cancel goes no further than the casting layer
 
     // Stopping with the press still held lets go of it where the touch last was.
     remote->stopReceiveRemoteData();

@@ -6,15 +6,15 @@ namespace {
 class SessionEndToEnd : public EndToEndTest
 {
 protected:
-    std::vector<SimReceiverSpec> receivers() override
+    std::vector<SimReceiverProfile> receivers() override
     {
-        SimReceiverSpec box;
+        SimReceiverProfile box;
         box.kind = "box";
         box.port = 9101;
         box.name = "Room B";
         box.sessionCode = "4711";
         // Decoded codes connect on the program's own port number, where a third receiver stands.
-        SimReceiverSpec coded;
+        SimReceiverProfile coded;
         coded.port = 9000;
         coded.name = "Room C";
         coded.decodeCode = "ROOMC";
@@ -91,13 +91,16 @@ TEST_F(SessionEndToEnd, SilentReceiverLeavesTheRequestUnansweredUntilWithdrawn)
         connector->getId(), SimTestHub::kOwnName, "sim-9100");
     ASSERT_TRUE(sim->settle(kWaitMs));
     const auto received = sim->received();
-    ASSERT_GE(received.size(), 2u);
+    // Each wrapped request is recorded twice: the wrapper, then what it carried.
+    ASSERT_GE(received.size(), 4u);
     const auto& mirror = received[received.size() - 3];
+    EXPECT_EQ(mirror.address, "mirro");
     EXPECT_EQ(mirror.action, "cancelRequest");
     EXPECT_EQ(mirror.data, R"({"name":"Laptop","deviceId":"sim-9100","type":"screen"})");
     EXPECT_TRUE(mirror.wrapped);
     const auto& control = received.back();
     EXPECT_EQ(control.address, "control_permissions");
+    EXPECT_EQ(control.action, "cancelRequest");
     EXPECT_EQ(control.data, R"({"connId":")" + connector->getId() + R"(","name":"Laptop","deviceId":"sim-9100"})");
     expectQuiet();
 }

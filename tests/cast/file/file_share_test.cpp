@@ -2,6 +2,7 @@
 #include "cast/file/FileManager.h"
 #include "cast/file/ReceiverUrl.h"
 #include "support/InboundCase.h"
+#include "support/LogCapture.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
 
@@ -186,6 +187,20 @@ TEST(FileShare, OfferedFilesMustComeFromTheHostLastConnected)
     manager->onSendFile(second, "s.png", "tv2");
     EXPECT_EQ(log.take(),
         (std::vector<std::string> { "sendFile " + first + "|s.png|tv1", "sendFile " + second + "|s.png|tv2" }));
+}
+
+TEST(FileShare, RefusedFileAddressIsLogged)
+{
+    TestHub::server();
+    CallLog log;
+    auto manager = std::make_shared<FileManager>();
+    manager->addFileListener(std::make_shared<RecordingFileListener>(log));
+    manager->updateStaticHost("10.0.0.5");
+    LogCapture warnings(QtWarningMsg);
+    manager->onSendFile("http://10.0.0.9/s.png", "s.png", "tv1");
+    EXPECT_TRUE(log.take().empty());
+    EXPECT_EQ(warnings.take(),
+        std::vector<std::string> { "Refused a file address from receiver \"tv1\" : \"http://10.0.0.9/s.png\"" });
 }
 
 struct UrlCase

@@ -1,6 +1,7 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/imageplayer/ImageEditorManager.h"
 #include "support/InboundCase.h"
+#include "support/LogCapture.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
 
@@ -202,6 +203,45 @@ INSTANTIATE_TEST_SUITE_P(ImagePlayer, ImagePlayerOutbound,
         OutboundCase {
             "EndCompare", [] { images()->endCompare("dev1"); }, { player("endCompare", R"({"to":"dev1"})") } }),
     OutboundCase::testName);
+
+struct TraceCase
+{
+    const char* action;
+    const char* data;
+    bool traced;
+};
+
+TEST(ImagePlayer, ViewShutDownEndAndCropMessagesAreTracedOnStandardOutput)
+{
+    serverLog();
+    const TraceCase cases[] = {
+        { "onUpdateImage", R"({"deviceId":"tv1"})", true },
+        { "onShutDown", R"({"deviceId":"tv1"})", true },
+        { "onEndCompare", R"({"deviceId":"tv1"})", true },
+        { "onCropImage", R"({"deviceId":"tv1","id":"4"})", true },
+        { "onShutDown", "{}", false },
+        { "onPreviewImage", R"({"deviceId":"tv1","id":"3"})", false },
+        { "onGetImageList", R"({"deviceId":"tv1","list":"a","host":"h"})", false },
+        { "onStartCompare", R"({"deviceId":"tv1","list":[]})", false },
+    };
+    for (const auto& row : cases) {
+        const std::string text = player(row.action, row.data);
+        testing::internal::CaptureStdout();
+        TestHub::deliver(text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.traced ? "message:::::" + text + "\n" : "") << text;
+    }
+}
+
+TEST(ImagePlayer, RefusedCropAddressIsLogged)
+{
+    serverLog();
+    LogCapture warnings(QtWarningMsg);
+    TestHub::deliver(
+        player("onCropImage", R"({"deviceId":"tv1","id":"4","MapCropPath":"80@10.9.9.9/4.png","host":"10.0.0.5"})"));
+    EXPECT_EQ(warnings.take(),
+        std::vector<std::string> {
+            "Refused a cropped image address from receiver \"tv1\" : \"http://10.0.0.5:80@10.9.9.9/4.png\"" });
+}
 
 TEST(ImagePlayer, ListenerAddedTwiceAndRemovedOnceIsGoneAndTheOthersKeepTheirOrder)
 {

@@ -78,18 +78,6 @@ std::string pusher(const std::string& action, const std::string& data)
     return R"({"address":"mediapusher","action":")" + action + R"(","data":)" + data + "}";
 }
 
-std::string wrapped(const std::string& to, const std::string& inner)
-{
-    std::string escaped;
-    for (char c : inner) {
-        if (c == '"' || c == '\\') {
-            escaped += '\\';
-        }
-        escaped += c;
-    }
-    return R"({"address":"device","action":"sendmessage","data":{"to":")" + to + R"(","message":")" + escaped + "\"}}";
-}
-
 class MediaPusherInbound : public testing::TestWithParam<InboundCase>
 {
 };
@@ -136,13 +124,13 @@ TEST_P(MediaPusherOutbound, SendsExactlyTheText)
 INSTANTIATE_TEST_SUITE_P(MediaPusher, MediaPusherOutbound,
     testing::Values(
         OutboundCase { "InviteIsWrapped", [] { pushers()->invitePush("mic", "camera", "tv1", "Cam 1", "Mic 1"); },
-            { wrapped("tv1",
+            { SentTexts::wrapped("tv1",
                 pusher("invite_pusher",
                     R"({"asource":"mic","vsource":"camera","cameraName":"Cam 1","microphoneName":"Mic 1","type":"datachannel","deviceId":"tv1"})")) } },
         OutboundCase { "CheckDevicesIsWrapped", [] { pushers()->checkMediaDevice("tv1"); },
-            { wrapped("tv1", pusher("checkMediaDevice", R"({"deviceId":"tv1"})")) } },
+            { SentTexts::wrapped("tv1", pusher("checkMediaDevice", R"({"deviceId":"tv1"})")) } },
         OutboundCase { "ChangeDevicesIsWrapped", [] { pushers()->changeMediaDevice("Cam 2", "Mic 2", "tv1"); },
-            { wrapped("tv1",
+            { SentTexts::wrapped("tv1",
                 pusher("changeMediaDevice", R"({"deviceId":"tv1","cameraName":"Cam 2","microphoneName":"Mic 2"})")) } },
         OutboundCase { "StopOfAPushNeverRequested",
             [] {
@@ -183,8 +171,20 @@ TEST(MediaPusher, StoppedReportNamingOnlyThePusherIdOfAHeldPushClosesIt)
     auto push = pushers()->requestPusher("playout", "screen", "tv1");
     TestHub::deliver(pusher("pusher_create", R"({"localId":")" + push->getLocalId() + R"(","pusherId":"P200"})"));
     log.take();
+    // A stale report of an earlier push that the hub numbered alike ends nothing.
+    TestHub::deliver(pusher("pusher_stopped", R"({"localId":"PusherGone","pusherId":"P200"})"));
+    EXPECT_TRUE(log.take().empty());
     TestHub::deliver(pusher("pusher_stopped", R"({"pusherId":"P200"})"));
     EXPECT_EQ(log.take(), std::vector<std::string> { "closed" });
+}
+
+TEST(MediaPusher, ConfirmationWithoutLocalIdRegistersNothing)
+{
+    auto& log = ServerListener::instance().log;
+    log.take();
+    TestHub::deliver(pusher("pusher_create", R"({"pusherId":"P500"})"));
+    TestHub::deliver(pusher("pusher_stopped", R"({"pusherId":"P500"})"));
+    EXPECT_EQ(log.take(), std::vector<std::string> { "created |P500" });
 }
 
 TEST(MediaPusher, StopBeforeConfirmationStopsTheLatePushAgainAndTellsNoOne)

@@ -2,11 +2,10 @@
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "cast/remotecontrol/ZkRemoteControlProcessor.h"
 #include "support/InboundCase.h"
+#include "support/LogCapture.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
 
-#include <QString>
-#include <QtGlobal>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -65,14 +64,13 @@ TEST_P(RemoteControlInbound, ReachesTheMouseAsGivenWhileReceptionRuns)
     GetParam().check(log);
 }
 
-// In this order the rows also hold when one process runs them all: the press is released before the cancel.
 INSTANTIATE_TEST_SUITE_P(RemoteControl, RemoteControlInbound,
     testing::Values(InboundCase { "Down", touch("touch_onDown", R"({"x":100,"y":200})"), { "press 100,200#0" } },
         InboundCase {
             "DownWithTouchId", touch("touch_onDown", R"({"x":100,"y":200,"touchId":3})"), { "press 100,200#3" } },
         InboundCase { "Move", touch("touch_onMove", R"({"x":-5,"y":7,"touchId":1})"), { "move -5,7#1" } },
         InboundCase { "Up", touch("touch_onUp", R"({"x":1,"y":2})"), { "release 1,2#0" } },
-        InboundCase { "CancelWithNothingHeld", touch("touch_onCancel", R"({"x":1,"y":2})"), {} },
+        InboundCase { "Cancel", touch("touch_onCancel", R"({"x":1,"y":2})"), {} },
         InboundCase { "OtherActionWithCoordinates", touch("touch_onLongPress", R"({"x":1,"y":2})"), {} },
         InboundCase { "XAsText", touch("touch_onDown", R"({"x":"1","y":2})"), {} },
         InboundCase { "YAsFraction", touch("touch_onDown", R"({"x":1,"y":2.5})"), {} },
@@ -140,16 +138,16 @@ TEST(RemoteControl, PressHeldWhenReceptionStopsIsReleasedOnceAtItsLastPosition)
     EXPECT_EQ(log.take(), (std::vector<std::string> { "press 5,5#0", "release 6,6#0" }));
 }
 
-TEST(RemoteControl, CancelledPressIsReleasedAtItsLastPosition)
+TEST(RemoteControl, CancelGoesNoFurtherAndTheHeldPressIsLetGoWhenReceptionStops)
 {
     auto& log = serverLog();
     remote()->startReceiveRemoteData();
     log.take();
     TestHub::deliver(touch("touch_onDown", R"({"x":10,"y":20})"));
     TestHub::deliver(touch("touch_onCancel", R"({"x":99,"y":99})"));
-    TestHub::deliver(touch("touch_onCancel", R"({"x":99,"y":99})"));
+    EXPECT_EQ(log.take(), std::vector<std::string> { "press 10,20#0" });
     remote()->stopReceiveRemoteData();
-    EXPECT_EQ(log.take(), (std::vector<std::string> { "press 10,20#0", "release 10,20#0" }));
+    EXPECT_EQ(log.take(), std::vector<std::string> { "release 10,20#0" });
 }
 
 TEST(RemoteControlProcessor, WithoutAListenerItDeclinesWellFormedTouches)
@@ -164,25 +162,13 @@ TEST(RemoteControlProcessor, WithoutAListenerItDeclinesWellFormedTouches)
     EXPECT_FALSE(processor->onZkTMessage("mirro", "touch_onDown", data, ""));
 }
 
-// Debug records, collected from whichever thread writes them.
-CallLog debugRecords;
-
-void collectDebug(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtDebugMsg) {
-        debugRecords.add(message.toStdString());
-    }
-}
-
 TEST(RemoteControlProcessor, LogsEveryMessageOfferedToItWhateverItsModule)
 {
     TestHub::server();
-    auto previous = qInstallMessageHandler(collectDebug);
-    debugRecords.take();
+    LogCapture debug(QtDebugMsg);
     TestHub::deliver(R"({"address":"nowhere","action":"ping","data":{}})");
     TestHub::deliver(touch("touch_onMove", R"({"x":1,"y":1})"));
-    qInstallMessageHandler(previous);
-    EXPECT_EQ(debugRecords.take(),
+    EXPECT_EQ(debug.take(),
         (std::vector<std::string> { "address nowhere action ping", "address touch_host action touch_onMove" }));
 }
 

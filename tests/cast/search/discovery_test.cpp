@@ -140,6 +140,17 @@ TEST(Discovery, RenameTakesEffectForTheNextResult)
     EXPECT_EQ(log.take(), std::vector<std::string> { "client Renamed desk|_zkclient._tcp|192.168.1.9|9000|add||" });
 }
 
+// Until it is named, a searcher's own name is empty: only a result without a name is taken for this computer.
+TEST(Discovery, UnnamedSearcherDropsOnlyNamelessResults)
+{
+    CallLog log;
+    auto searcher = std::make_shared<ZkClientSearcher>();
+    searcher->addSearchListener(std::make_shared<RecordingSearchListener>(log, ""));
+    searcher->onSearched(SearchedDevice("", "_zkclient._tcp", "192.168.1.40", 9000, "S0"));
+    searcher->onSearched(SearchedDevice("Room", "_zkclient._tcp", "192.168.1.41", 9000, "S1"));
+    EXPECT_EQ(log.take(), std::vector<std::string> { "Room|_zkclient._tcp|192.168.1.41|9000|add|S1|" });
+}
+
 class DiscoveryOutbound : public testing::TestWithParam<OutboundCase>
 {
 };

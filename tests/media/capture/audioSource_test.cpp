@@ -195,7 +195,7 @@ TEST_F(AudioSourceTest, PauseAndResumeHoldAndReleaseTheSound)
 struct FailingOpen
 {
     const char* name;
-    CaptureInputSpec spec;
+    CaptureInputTarget target;
     const char* logLine;
 };
 
@@ -209,23 +209,23 @@ class FailingOpens : public AudioSourceTest, public ::testing::WithParamInterfac
 };
 
 // An input that opens nothing, whatever is asked of it.
-class SpecSoundInput : public SoundInput
+class NamedSoundInput : public SoundInput
 {
 public:
-    explicit SpecSoundInput(CaptureInputSpec spec)
-        : spec_(std::move(spec))
+    explicit NamedSoundInput(CaptureInputTarget target)
+        : spec_(std::move(target))
     {
     }
-    CaptureInputSpec loopbackInput(int, int) override { return spec_; }
+    CaptureInputTarget loopbackInput(int, int) override { return spec_; }
 
 private:
-    CaptureInputSpec spec_;
+    CaptureInputTarget spec_;
 };
 
 TEST_P(FailingOpens, AreLoggedAndTriedAgainOnTheNextStart)
 {
     LogRecorder log;
-    auto source = sourceFor(std::make_shared<SpecSoundInput>(GetParam().spec));
+    auto source = sourceFor(std::make_shared<NamedSoundInput>(GetParam().target));
     const QString line = QString::fromUtf8(GetParam().logLine);
     for (int run = 1; run <= 2; ++run) {
         source->start();

@@ -17,7 +17,7 @@
 #include "support/TestHub.h"
 
 using capturetest::FixedDisplayGeometry;
-using capturetest::SpecScreenInput;
+using capturetest::NamedScreenInput;
 using capturetest::waitUntil;
 
 namespace {
@@ -47,9 +47,9 @@ protected:
         return std::make_shared<videoSource>(videoSource::Inputs { std::make_shared<LavfiScreenInput>(format),
             std::make_shared<FixedDisplayGeometry>(CaptureRegion { "", 0, 0, width, height }) });
     }
-    static std::shared_ptr<videoSource> sourceOpening(CaptureInputSpec spec)
+    static std::shared_ptr<videoSource> sourceOpening(CaptureInputTarget target)
     {
-        return std::make_shared<videoSource>(videoSource::Inputs { std::make_shared<SpecScreenInput>(std::move(spec)),
+        return std::make_shared<videoSource>(videoSource::Inputs { std::make_shared<NamedScreenInput>(std::move(target)),
             std::make_shared<FixedDisplayGeometry>(CaptureRegion { "", 0, 0, 64, 64 }) });
     }
     bool waitForMedia(uint64_t count) { return hub_->waitForMediaCount(count, capturetest::kWaitMs); }
@@ -201,7 +201,7 @@ TEST_F(VideoSourceTest, ExtendedRunRecreatesTheDisplayALateStopRemoved)
 struct BrokenInputCase
 {
     const char* name;
-    CaptureInputSpec spec;
+    CaptureInputTarget target;
 };
 
 void PrintTo(const BrokenInputCase& c, std::ostream* os)
@@ -215,7 +215,7 @@ class BrokenInputs : public VideoSourceTest, public ::testing::WithParamInterfac
 
 TEST_P(BrokenInputs, FailedOpenSendsNothingLeaksNothingAndOpensAgainNextRun)
 {
-    auto source = sourceOpening(GetParam().spec);
+    auto source = sourceOpening(GetParam().target);
     for (int run = 0; run < 3; ++run) {
         source->start();
         EXPECT_FALSE(hub_->waitForMediaCount(1, 300));

@@ -32,11 +32,11 @@ class X11Grab : public ::testing::TestWithParam<GrabCase>
 
 TEST_P(X11Grab, CapturesTheRegionWithTheCursorAtTheRequestedRate)
 {
-    const CaptureInputSpec spec = X11GrabScreenInput().inputFor(GetParam().region, 30);
-    EXPECT_EQ(spec.format, "x11grab");
-    EXPECT_EQ(spec.url, GetParam().url);
+    const CaptureInputTarget target = X11GrabScreenInput().inputFor(GetParam().region, 30);
+    EXPECT_EQ(target.format, "x11grab");
+    EXPECT_EQ(target.url, GetParam().url);
     EXPECT_EQ(
-        spec.options, (Options { { "framerate", "30" }, { "video_size", GetParam().size }, { "draw_mouse", "1" } }));
+        target.options, (Options { { "framerate", "30" }, { "video_size", GetParam().size }, { "draw_mouse", "1" } }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Regions, X11Grab,
@@ -52,10 +52,10 @@ TEST(X11Grab, EmptyRegionOpensNothing)
 
 TEST(PulseInput, RecordsTheDefaultMonitorIn20MsFragments)
 {
-    const CaptureInputSpec spec = PulseSoundInput().loopbackInput(44100, 1);
-    EXPECT_EQ(spec.format, "pulse");
-    EXPECT_EQ(spec.url, "@DEFAULT_MONITOR@");
-    EXPECT_EQ(spec.options, (Options { { "sample_rate", "44100" }, { "channels", "1" }, { "fragment_size", "1764" } }));
+    const CaptureInputTarget target = PulseSoundInput().loopbackInput(44100, 1);
+    EXPECT_EQ(target.format, "pulse");
+    EXPECT_EQ(target.url, "@DEFAULT_MONITOR@");
+    EXPECT_EQ(target.options, (Options { { "sample_rate", "44100" }, { "channels", "1" }, { "fragment_size", "1764" } }));
 }
 
 TEST(LavfiInputs, DescribeDeterministicSources)

@@ -33,7 +33,7 @@ public:
         std::vector<char> bytes;
     };
 
-    explicit SimProgram(std::vector<SimReceiverSpec> receivers)
+    explicit SimProgram(std::vector<SimReceiverProfile> receivers)
     {
         setenv("OSTREVA_HUB", "sim", 1);
         device_ = std::make_shared<ZkLocalDevice>();

@@ -13,14 +13,14 @@
 namespace {
 using Texts = std::vector<std::string>;
 
-SimReceiverSpec board(bool holdPushes = false)
+SimReceiverProfile board(bool holdPushes = false)
 {
-    SimReceiverSpec spec;
-    spec.port = 9100;
-    spec.name = "Room A";
-    spec.holdPushes = holdPushes;
-    spec.stream = SimStreamPlan::manual();
-    return spec;
+    SimReceiverProfile profile;
+    profile.port = 9100;
+    profile.name = "Room A";
+    profile.holdPushes = holdPushes;
+    profile.stream = SimStreamPlan::manual();
+    return profile;
 }
 
 std::string requestPusher(const std::string& localId, const std::string& asource = "playout",
@@ -271,7 +271,7 @@ private:
 TEST(SimHubThreads, NothingIsHandedBackOnTheSendersThread)
 {
     ThreadRecordingInbound inbound;
-    auto sim = std::make_shared<SimHub>(std::vector<SimReceiverSpec> { board() });
+    auto sim = std::make_shared<SimHub>(std::vector<SimReceiverProfile> { board() });
     sim->start(&inbound);
     sim->onText(R"({"address":"zktclient","action":"connect","data":{"id":"c1","url":"ws://)" + sim->address()
         + R"(:9100/?name=L","port":9100}})");
@@ -367,12 +367,12 @@ TEST_F(SimStreamTest, ProgramClosingTheSinkStopsItWithoutARemove)
 
 TEST(SimPacedStream, PacedStreamFlowsUntilRemoved)
 {
-    SimReceiverSpec spec = board();
-    spec.stream.video = { { 5, 3, 2 }, { 4, 4, 2 } };
-    spec.stream.audio = { { 8000, 1, 80, 3 } };
-    spec.stream.intervalMs = 2;
-    spec.stream.loop = true;
-    SimProgram program({ spec });
+    SimReceiverProfile profile = board();
+    profile.stream.video = { { 5, 3, 2 }, { 4, 4, 2 } };
+    profile.stream.audio = { { 8000, 1, 80, 3 } };
+    profile.stream.intervalMs = 2;
+    profile.stream.loop = true;
+    SimProgram program({ profile });
     program.connect(9100);
     ASSERT_TRUE(program.sim().startStream(9100));
     ASSERT_TRUE(program.waitForMedia(10, 10));

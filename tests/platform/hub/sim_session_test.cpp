@@ -12,23 +12,23 @@ using Texts = std::vector<std::string>;
 
 const char* const kSearch = R"({"address":"mdns","action":"search","data":{"protol":"_zkclient._tcp"}})";
 
-std::vector<SimReceiverSpec> receivers()
+std::vector<SimReceiverProfile> receivers()
 {
-    SimReceiverSpec board;
+    SimReceiverProfile board;
     board.port = 9100;
     board.name = "Room A";
     board.decodeCode = "ROOMA";
     board.stream = SimStreamPlan::manual();
-    SimReceiverSpec box;
+    SimReceiverProfile box;
     box.kind = "box";
     box.port = 9101;
     box.name = "Room B";
     box.sessionCode = "4711";
-    SimReceiverSpec group;
+    SimReceiverProfile group;
     group.kind = "group";
     group.port = 9102;
     group.name = "Hall";
-    SimReceiverSpec hidden;
+    SimReceiverProfile hidden;
     hidden.port = 9103;
     hidden.name = "Hidden";
     hidden.discoverable = false;
@@ -61,7 +61,7 @@ TEST_F(SimSession, SearchListsDiscoverableReceiversOfThatServiceTypeOnly)
 
 TEST_F(SimSession, ReceiversAppearingAndLeavingAreAnnouncedWhileSearching)
 {
-    SimReceiverSpec late;
+    SimReceiverProfile late;
     late.name = "Late";
     EXPECT_EQ(program.sim().addReceiver(late), 0 + 9000) << "the first free port from 9000";
     EXPECT_TRUE(program.newTexts().empty()) << "nobody searched yet";

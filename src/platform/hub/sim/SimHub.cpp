@@ -67,7 +67,7 @@ bool fillAll(
 
 struct SimHub::Receiver
 {
-    SimReceiverSpec spec;
+    SimReceiverProfile profile;
     const SimScript::Kind* kind = nullptr;
     bool present = true;
     std::string connectorId;
@@ -91,11 +91,11 @@ SimHub::SimHub()
 {
 }
 
-SimHub::SimHub(std::vector<SimReceiverSpec> receivers)
+SimHub::SimHub(std::vector<SimReceiverProfile> receivers)
     : address_(SimHostAddress::find())
 {
-    for (auto& spec : receivers) {
-        addReceiverLocked(std::move(spec));
+    for (auto& profile : receivers) {
+        addReceiverLocked(std::move(profile));
     }
 }
 
@@ -209,9 +209,9 @@ void SimHub::answer(
             continue;
         }
         if (*reply.question != '\0') {
-            const auto chosen = receiver.spec.answers.find(reply.question);
+            const auto chosen = receiver.profile.answers.find(reply.question);
             const std::string choice
-                = chosen == receiver.spec.answers.end() ? SimScript::kDefaultAnswer : chosen->second;
+                = chosen == receiver.profile.answers.end() ? SimScript::kDefaultAnswer : chosen->second;
             if (choice != reply.answer) {
                 continue;
             }
@@ -244,7 +244,7 @@ void SimHub::onSearch(const rapidjson::Value& data)
     searching_.insert(serviceType);
     for (auto& entry : receivers_) {
         Receiver& receiver = *entry.second;
-        if (receiver.present && receiver.spec.discoverable && serviceType == receiver.kind->serviceType) {
+        if (receiver.present && receiver.profile.discoverable && serviceType == receiver.kind->serviceType) {
             announce(receiver, "add");
         }
     }
@@ -277,7 +277,7 @@ void SimHub::onConnect(const rapidjson::Value& data)
     receiver->senderName = queryValue(url, "name");
     deliverEvent(SimScript::Event::DeviceAdded, receiver);
     deliverEvent(SimScript::Event::CreateSuccess, receiver);
-    if (!receiver->spec.sessionCode.empty()) {
+    if (!receiver->profile.sessionCode.empty()) {
         receiver->awaitingCode = true;
         deliverEvent(SimScript::Event::NeedSessionCode, receiver);
         return;
@@ -309,7 +309,7 @@ void SimHub::onCheckSessionCode(const rapidjson::Value& data)
     if (receiver == nullptr || !receiver->awaitingCode) {
         return;
     }
-    if (code != receiver->spec.sessionCode) {
+    if (code != receiver->profile.sessionCode) {
         deliverEvent(SimScript::Event::NeedSessionCode, receiver); // asks again
         return;
     }
@@ -348,7 +348,7 @@ void SimHub::onDecode(const rapidjson::Value& data)
     }
     // Codes nobody knows get no answer at all, as from the real library.
     for (auto& entry : receivers_) {
-        if (entry.second->present && entry.second->spec.decodeCode == code) {
+        if (entry.second->present && entry.second->profile.decodeCode == code) {
             deliverEvent(SimScript::Event::Decoded, entry.second.get());
             return;
         }
@@ -373,7 +373,7 @@ void SimHub::onRequestPusher(const rapidjson::Value& data)
     // A receiver set up to hold pushes confirms them only when a test releases them: the window in which the
     // program may stop a push it has not yet seen confirmed.
     state.state = "held";
-    if (!receiver->spec.holdPushes) {
+    if (!receiver->profile.holdPushes) {
         activatePush(*push);
     }
     pushes_.push_back(std::move(push));
@@ -439,7 +439,7 @@ const SimHub::Receiver* SimHub::findByPort(int port) const
 SimHub::Receiver* SimHub::findByDeviceId(const std::string& deviceId)
 {
     for (auto& entry : receivers_) {
-        if (entry.second->spec.deviceId == deviceId) {
+        if (entry.second->profile.deviceId == deviceId) {
             return entry.second.get();
         }
     }
@@ -456,36 +456,36 @@ SimHub::Receiver* SimHub::findByConnector(const std::string& connectorId)
     return nullptr;
 }
 
-int SimHub::addReceiverLocked(SimReceiverSpec spec)
+int SimHub::addReceiverLocked(SimReceiverProfile profile)
 {
-    const SimScript::Kind* kind = SimScript::kind(spec.kind);
+    const SimScript::Kind* kind = SimScript::kind(profile.kind);
     if (kind == nullptr) {
         return 0;
     }
-    if (spec.port == 0) {
-        spec.port = kFirstPort;
-        while (receivers_.count(spec.port) != 0) {
-            ++spec.port;
+    if (profile.port == 0) {
+        profile.port = kFirstPort;
+        while (receivers_.count(profile.port) != 0) {
+            ++profile.port;
         }
     }
-    const auto existing = receivers_.find(spec.port);
-    if (spec.port <= 0 || spec.port > 65535 || (existing != receivers_.end() && existing->second->present)) {
+    const auto existing = receivers_.find(profile.port);
+    if (profile.port <= 0 || profile.port > 65535 || (existing != receivers_.end() && existing->second->present)) {
         return 0;
     }
-    const std::string port = std::to_string(spec.port);
-    if (spec.name.empty()) {
-        spec.name = std::string(kind->defaultName) + " " + port;
+    const std::string port = std::to_string(profile.port);
+    if (profile.name.empty()) {
+        profile.name = std::string(kind->defaultName) + " " + port;
     }
-    if (spec.deviceId.empty()) {
-        spec.deviceId = "sim-" + port;
+    if (profile.deviceId.empty()) {
+        profile.deviceId = "sim-" + port;
     }
-    if (spec.sn.empty()) {
-        spec.sn = "SIMSN" + port;
+    if (profile.sn.empty()) {
+        profile.sn = "SIMSN" + port;
     }
     auto receiver = std::make_unique<Receiver>();
-    receiver->spec = std::move(spec);
+    receiver->profile = std::move(profile);
     receiver->kind = kind;
-    const int result = receiver->spec.port;
+    const int result = receiver->profile.port;
     receivers_[result] = std::move(receiver);
     return result;
 }
@@ -496,13 +496,13 @@ rapidjson::Document SimHub::context(Receiver* receiver, int64_t seq) const
     auto& allocator = ctx.GetAllocator();
     addString(ctx, "ip", address_);
     if (receiver != nullptr) {
-        addString(ctx, "deviceId", receiver->spec.deviceId);
-        addString(ctx, "name", receiver->spec.name);
-        addString(ctx, "sn", receiver->spec.sn);
+        addString(ctx, "deviceId", receiver->profile.deviceId);
+        addString(ctx, "name", receiver->profile.name);
+        addString(ctx, "sn", receiver->profile.sn);
         addString(ctx, "platform", receiver->kind->platform);
         addString(ctx, "serviceType", receiver->kind->serviceType);
         addString(ctx, "connId", receiver->connectorId);
-        ctx.AddMember("port", receiver->spec.port, allocator);
+        ctx.AddMember("port", receiver->profile.port, allocator);
         ctx.AddMember("type", receiver->kind->deviceType, allocator);
         ctx.AddMember("httpPort", receiver->kind->httpPort, allocator);
         ctx.AddMember("seq", seq, allocator);
@@ -544,7 +544,7 @@ void SimHub::dropConnection(Receiver& receiver)
         endStream(receiver, true);
     }
     for (auto& push : pushes_) {
-        if (push->state.deviceId == receiver.spec.deviceId && push->state.state != "stopped") {
+        if (push->state.deviceId == receiver.profile.deviceId && push->state.state != "stopped") {
             endPush(*push);
         }
     }
@@ -600,14 +600,14 @@ bool SimHub::startStreamLocked(Receiver& receiver, const std::string& vtype)
     if (receiver.streaming) {
         return true;
     }
-    const std::string sinkId = "sink-" + std::to_string(receiver.spec.port) + "-" + std::to_string(nextSink_++);
-    receiver.stream = std::make_shared<SimStream>(sinkId, vtype, receiver.spec.stream);
+    const std::string sinkId = "sink-" + std::to_string(receiver.profile.port) + "-" + std::to_string(nextSink_++);
+    receiver.stream = std::make_shared<SimStream>(sinkId, vtype, receiver.profile.stream);
     receiver.streaming = true;
     const uint64_t generation = ++receiver.streamGeneration;
     deliverEvent(SimScript::Event::SinkCreated, &receiver, { { "sinkId", sinkId }, { "vtype", vtype } });
-    const int intervalMs = receiver.spec.stream.intervalMs;
+    const int intervalMs = receiver.profile.stream.intervalMs;
     if (intervalMs > 0) {
-        const int port = receiver.spec.port;
+        const int port = receiver.profile.port;
         scheduler_.postAfter(intervalMs, [this, port, generation] { streamTick(port, generation); });
     }
     return true;
@@ -633,7 +633,7 @@ void SimHub::streamTick(int port, uint64_t generation)
         }
         sendStreamItems(*receiver, 1, 1);
         scheduler_.postAfter(
-            receiver->spec.stream.intervalMs, [this, port, generation] { streamTick(port, generation); });
+            receiver->profile.stream.intervalMs, [this, port, generation] { streamTick(port, generation); });
     }
     changed();
 }
@@ -681,23 +681,23 @@ void SimHub::script(const std::function<void()>& change)
     changed();
 }
 
-void SimHub::setReceivers(std::vector<SimReceiverSpec> specs)
+void SimHub::setReceivers(std::vector<SimReceiverProfile> profiles)
 {
     script([&] {
         receivers_.clear();
-        for (auto& spec : specs) {
-            addReceiverLocked(std::move(spec));
+        for (auto& profile : profiles) {
+            addReceiverLocked(std::move(profile));
         }
     });
 }
 
-int SimHub::addReceiver(SimReceiverSpec spec)
+int SimHub::addReceiver(SimReceiverProfile profile)
 {
     int port = 0;
     script([&] {
-        port = addReceiverLocked(std::move(spec));
+        port = addReceiverLocked(std::move(profile));
         Receiver* receiver = findByPort(port);
-        if (receiver != nullptr && receiver->spec.discoverable) {
+        if (receiver != nullptr && receiver->profile.discoverable) {
             announce(*receiver, "add");
         }
     });
@@ -710,7 +710,7 @@ bool SimHub::setAnswer(int port, const std::string& question, const std::string&
     script([&] {
         Receiver* receiver = findByPort(port);
         if (receiver != nullptr) {
-            receiver->spec.answers[question] = answer;
+            receiver->profile.answers[question] = answer;
             set = true;
         }
     });
@@ -741,10 +741,10 @@ SimHub::ReceiverState SimHub::receiver(int port) const
     if (receiver == nullptr) {
         return state;
     }
-    state.deviceId = receiver->spec.deviceId;
-    state.name = receiver->spec.name;
-    state.sn = receiver->spec.sn;
-    state.port = receiver->spec.port;
+    state.deviceId = receiver->profile.deviceId;
+    state.name = receiver->profile.name;
+    state.sn = receiver->profile.sn;
+    state.port = receiver->profile.port;
     state.present = receiver->present;
     state.connected = receiver->connected;
     state.connectorId = receiver->connectorId;
@@ -825,7 +825,7 @@ bool SimHub::leave(int port)
             return;
         }
         dropConnection(*receiver);
-        if (receiver->spec.discoverable) {
+        if (receiver->profile.discoverable) {
             announce(*receiver, "remove");
         }
         receiver->present = false;

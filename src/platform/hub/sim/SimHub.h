@@ -2,7 +2,7 @@
 
 #include "platform/hub/HubBackend.h"
 #include "platform/hub/sim/SimMediaIntake.h"
-#include "platform/hub/sim/SimReceiverSpec.h"
+#include "platform/hub/sim/SimReceiverProfile.h"
 #include "platform/hub/sim/SimScheduler.h"
 #include "platform/hub/sim/SimScript.h"
 #include "platform/hub/sim/SimStream.h"
@@ -65,7 +65,7 @@ public:
 
     // With the default receivers (SimScript::defaultReceivers), or with these.
     SimHub();
-    explicit SimHub(std::vector<SimReceiverSpec> receivers);
+    explicit SimHub(std::vector<SimReceiverProfile> receivers);
     ~SimHub() override;
 
     // The most recently started simulated backend of this process, if it still exists.
@@ -80,9 +80,9 @@ public:
     std::string address() const { return address_; }
 
     // Replaces every receiver without a word to the program (for set-up before anything ran).
-    void setReceivers(std::vector<SimReceiverSpec> specs);
+    void setReceivers(std::vector<SimReceiverProfile> profiles);
     // A receiver appears on the network (announced to running searches); returns its port, 0 when taken.
-    int addReceiver(SimReceiverSpec spec);
+    int addReceiver(SimReceiverProfile profile);
     bool setAnswer(int port, const std::string& question, const std::string& answer);
     std::vector<ReceiverState> receivers() const;
     ReceiverState receiver(int port) const;
@@ -156,7 +156,7 @@ private:
     const Receiver* findByPort(int port) const;
     Receiver* findByDeviceId(const std::string& deviceId);
     Receiver* findByConnector(const std::string& connectorId);
-    int addReceiverLocked(SimReceiverSpec spec);
+    int addReceiverLocked(SimReceiverProfile profile);
     rapidjson::Document context(Receiver* receiver, int64_t seq = 0) const;
     void deliverTemplate(const char* templateText, rapidjson::Document& context);
     void deliverEvent(SimScript::Event event, Receiver* receiver,

@@ -187,15 +187,15 @@ std::vector<std::string> SimScript::initiativeNames()
     return names;
 }
 
-std::vector<SimReceiverSpec> SimScript::defaultReceivers()
+std::vector<SimReceiverProfile> SimScript::defaultReceivers()
 {
     // Typed addresses and decoded codes connect on port 9000, so one receiver stands there.
-    SimReceiverSpec board;
+    SimReceiverProfile board;
     board.kind = "board";
     board.name = "Sim Board";
     board.port = 9000;
     board.decodeCode = "SIMBOARD";
-    SimReceiverSpec box;
+    SimReceiverProfile box;
     box.kind = "box";
     box.name = "Sim Box";
     box.port = 9001;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hub/sim/SimReceiverSpec.h"
+#include "platform/hub/sim/SimReceiverProfile.h"
 
 #include <string>
 #include <vector>
@@ -49,7 +49,7 @@ public:
 
     // A receiver's answer to a request that reached it: wrapped for it ("device"/"sendmessage"), or sent to
     // the hub naming it in the data member `targetKey`. `question` names the receiver's scripted choice
-    // (SimReceiverSpec::answers); the row applies when the receiver's answer is `answer`. Rows without a
+    // (SimReceiverProfile::answers); the row applies when the receiver's answer is `answer`. Rows without a
     // question always apply. A choice no row names (for example "silent") answers nothing.
     struct Reply
     {
@@ -80,5 +80,5 @@ public:
     static const Initiative* initiative(const std::string& name);
     static std::vector<std::string> initiativeNames();
     // The receivers the program meets when nobody set any: what a person running it with the simulator sees.
-    static std::vector<SimReceiverSpec> defaultReceivers();
+    static std::vector<SimReceiverProfile> defaultReceivers();
 };

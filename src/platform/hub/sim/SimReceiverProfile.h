@@ -6,7 +6,7 @@
 #include <string>
 
 // How one simulated receiver is set up. Everything has a default, so a test names only what matters to it.
-struct SimReceiverSpec
+struct SimReceiverProfile
 {
     // A row of the receiver-kind table (SimScript): device type, platform, default name, service type.
     std::string kind = "board";

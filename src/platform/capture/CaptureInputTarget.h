@@ -5,7 +5,7 @@
 #include <vector>
 
 // How to open one FFmpeg input: the input format, the URL handed to it and its options, in order.
-struct CaptureInputSpec
+struct CaptureInputTarget
 {
     std::string format;
     std::string url;
