@@ -17,7 +17,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 cpuNs[run.benchmark_name()] = run.GetAdjustedCPUTime();
                 realNs[run.benchmark_name()] = run.GetAdjustedRealTime();
             }
@@ -34,7 +34,8 @@ inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std:
     benchmark::Initialize(&argc, argv);
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-48s %-40s %14s %14s %8s\n", "figure", "anchor", "figure ns", "anchor ns", "ratio");
+    // Times are in each benchmark's own unit; both sides of a pair share it.
+    std::printf("\n%-48s %-40s %14s %14s %8s\n", "figure", "anchor", "figure time", "anchor time", "ratio");
     for (const auto& [figure, anchor] : pairs) {
         auto f = reporter.realNs.find(figure);
         auto a = reporter.realNs.find(anchor);
