@@ -4,6 +4,7 @@
 #include "cast/mediasink/StreamInjector.h"
 #include "media/sound/audioStreamListener.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,23 @@ TEST_F(StreamBinding, BarSitsFurtherRightWithoutTheSoundButton)
     h.view->hideVoiceBth();
     EXPECT_EQ(h.view->viewBar()->x(), x + 30);
     EXPECT_EQ(h.view->viewBar()->y(), 360 - h.view->viewBar()->height() - 10);
+}
+
+TEST_F(StreamBinding, EscapeOutsideFullScreenIsSwallowedAndOtherKeysPassOn)
+{
+    h.view->startPlaying();
+    const struct
+    {
+        int key;
+        bool accepted;
+    } cases[] = { { Qt::Key_Escape, true }, { Qt::Key_A, false }, { Qt::Key_Return, false } };
+    for (const auto& c : cases) {
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(h.view, &press);
+        EXPECT_EQ(press.isAccepted(), c.accepted) << c.key;
+        EXPECT_FALSE(h.view->isShowFullScreen()) << c.key;
+        EXPECT_EQ(h.view->parentWidget(), h.window.get()) << c.key;
+    }
 }
 
 } // namespace

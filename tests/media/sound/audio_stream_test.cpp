@@ -155,4 +155,21 @@ TEST(ReceivedSoundIntake, OnlySaneWholeFramesAreQueuedAndTheBacklogIsBounded)
     EXPECT_EQ(listener.droppedFrames(), 75u);
 }
 
+TEST(ReceivedSoundIntake, FrameQueuedBeforeStartIsPlayedAndStopWakesTheIdleThread)
+{
+    audioStreamListener listener;
+    // An empty block is a whole number of sample frames: it builds the output and writes nothing.
+    listener.onMediaAudioStream(nullptr, frameOf(1, 22050, 0));
+    listener.onMediaAudioStream(nullptr, frameOf(1, 22050, 441 * 2));
+    listener.startListening();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.queuedMs() == 0 && listener.player()->hasWorker(); }, kWaitMs));
+    EXPECT_EQ(listener.player()->currentFormat().channelCount(), 1);
+    EXPECT_EQ(listener.player()->currentFormat().sampleRate(), 22050);
+    EXPECT_TRUE(listener.isRunning()); // now waiting on the empty queue
+
+    listener.stopListening();
+    EXPECT_FALSE(listener.isRunning());
+    EXPECT_FALSE(listener.player()->hasWorker());
+}
+
 } // namespace
