@@ -538,11 +538,12 @@ void YUVOpenGLWidget::showCannotPreview()
         return;
     }
     qDebug() << "showCannotPreview" << __LINE__;
+    // An overlay already shown goes with its labels, so none of them stays behind over the picture.
+    removeCannotPreview();
     if (viewBar_ != nullptr) {
         viewBar_->hide();
     }
     stopPlaying();
-    delete layout();
     auto* overlay = new QVBoxLayout(this);
     overlay->setContentsMargins(0, 0, 0, 0);
     overlay->setAlignment(Qt::AlignHCenter);

@@ -5,6 +5,7 @@
 #include "media/sound/audioStreamListener.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -89,6 +90,8 @@ TEST_F(StreamBinding, CannotPreviewOverlayStaysUntilTheFirstPaintAfterPlaying)
 {
     h.view->addMediaSink(sink);
     h.view->showCannotPreview();
+    h.view->showCannotPreview(); // shown again: the first overlay's labels must not linger
+    EXPECT_EQ(h.view->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).size(), 3);
     EXPECT_FALSE(h.view->isPlaying());
     EXPECT_FALSE(h.view->viewBar()->isVisible());
     ASSERT_NE(h.view->layout(), nullptr);
@@ -97,6 +100,7 @@ TEST_F(StreamBinding, CannotPreviewOverlayStaysUntilTheFirstPaintAfterPlaying)
     h.view->startPlaying();
     h.grab();
     EXPECT_EQ(h.view->layout(), nullptr);
+    EXPECT_TRUE(h.view->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
     EXPECT_TRUE(h.view->viewBar()->isVisible());
 }
 
