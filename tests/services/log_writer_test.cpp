@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -198,6 +199,65 @@ TEST(LogFlush, QueuedRecordsReachTheFileInOrder)
     // After an idle flush the writer still picks up new records.
     writer.writeToFile(QtDebugMsg, context, "later");
     EXPECT_TRUE(waitForContent(path, "[later]"));
+}
+
+TEST(LogFlush, RecordsQueuedBeforeTheThreadStartsAreWrittenFirstInOrder)
+{
+    QTemporaryDir folder;
+    WriteLog writer(nullptr, folder.path());
+    const QMessageLogContext context("y.cpp", 2, "early", "default");
+    for (int i = 0; i < 20; ++i) {
+        writer.writeToFile(QtInfoMsg, context, QString("queued %1").arg(i));
+    }
+    writer.initLog();
+    const QString path = waitForFile(writer);
+
+    ASSERT_TRUE(waitForContent(path, "[queued 19]"));
+    const QStringList lines = readAll(path).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 20);
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines.at(i).endsWith(QString("[Info][queued %1][early][2][y.cpp]").arg(i))) << i;
+    }
+}
+
+// Critical messages that reached the handler installed by a test; the writer's thread reports them.
+QMutex g_handledLock;
+QStringList g_handled;
+
+void collectingHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg) {
+        QMutexLocker locker(&g_handledLock);
+        g_handled << message;
+    }
+}
+
+QStringList handled()
+{
+    QMutexLocker locker(&g_handledLock);
+    return g_handled;
+}
+
+TEST(LogFlush, AFileThatCannotBeOpenedIsReportedWithItsReason)
+{
+    QTemporaryDir parent;
+    const QString blocked = parent.filePath("blocked");
+    {
+        QFile file(blocked);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QtMessageHandler original = qInstallMessageHandler(collectingHandler);
+    {
+        WriteLog writer(nullptr, blocked);
+        writer.initLog();
+        (void)QTest::qWaitFor([] { return !handled().isEmpty(); }, kWaitMs);
+    }
+    qInstallMessageHandler(original);
+    const QStringList messages = handled();
+    ASSERT_EQ(messages.size(), 1);
+    // The reason follows the fixed text.
+    EXPECT_TRUE(messages.first().startsWith("open log file fail ")) << messages.first().toStdString();
+    EXPECT_GT(messages.first().size(), QString("open log file fail ").size());
 }
 
 TEST(LogFlush, ASecondRunInTheSameSecondAppends)
