@@ -179,7 +179,7 @@ std::string videoSource::deviceName() const
 
 videoSource::Stats videoSource::stats() const
 {
-    return Stats { captured_.load(), delivered_.load(), dropped_.load(), readFailures_.load() };
+    return Stats { captured_.load(), delivered_.load(), dropped_.load(), readFailures_.load(), failedOpens_.load() };
 }
 
 void videoSource::setHandOffObserver(HandOffObserver observer)
@@ -251,8 +251,9 @@ void videoSource::closeVideo()
 
 void videoSource::captureThread()
 {
+    // A failed open ends the run quietly; only a device that would not open has logged.
     if (openVideo() != 0) {
-        qWarning() << "Screen capture could not open" << QString::fromStdString(runDevice_);
+        ++failedOpens_;
         return;
     }
     AVPacket* packet = av_packet_alloc();

@@ -46,6 +46,7 @@ public:
         uint64_t delivered = 0;
         uint64_t dropped = 0;
         uint64_t readFailures = 0;
+        uint64_t failedOpens = 0;
     };
     // Capture and hand-off instants (steady clock, microseconds) of each delivered image.
     using HandOffObserver = std::function<void(int64_t captureUs, int64_t handOffUs)>;
@@ -117,5 +118,6 @@ private:
     std::atomic<uint64_t> delivered_ { 0 };
     std::atomic<uint64_t> dropped_ { 0 };
     std::atomic<uint64_t> readFailures_ { 0 };
+    std::atomic<uint64_t> failedOpens_ { 0 };
     HandOffObserver observer_;
 };

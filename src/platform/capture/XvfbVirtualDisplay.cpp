@@ -23,6 +23,7 @@ extern char** environ;
 
 namespace {
 constexpr int kDisplayFd = 3;
+constexpr int kStartAttempts = 3;
 constexpr int kPollStepMs = 20;
 constexpr double kMmPerInch = 25.4;
 
@@ -89,6 +90,17 @@ uint32_t XvfbVirtualDisplay::create()
     if (exists()) {
         return displayId();
     }
+    // X servers starting at the same moment can pick the same free display number; the loser exits.
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        if (const uint32_t id = startServer()) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+uint32_t XvfbVirtualDisplay::startServer()
+{
     int fds[2] = { -1, -1 };
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return 0;

@@ -27,6 +27,7 @@ public:
     pid_t serverPid() const { return pid_; }
 
 private:
+    uint32_t startServer();
     bool waitForServer(int timeoutMs) const;
 
     int widthPixels_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/capture/FakeVirtualDisplay.h"
 #include "platform/capture/LavfiScreenInput.h"
 #include "support/CaptureFakes.h"
+#include "support/LogCapture.h"
 #include "support/TestHub.h"
 
 using capturetest::FixedDisplayGeometry;
@@ -202,6 +203,7 @@ struct BrokenInputCase
 {
     const char* name;
     CaptureInputTarget target;
+    bool inputRefused; // the device itself would not open: the one failure that is logged
 };
 
 void PrintTo(const BrokenInputCase& c, std::ostream* os)
@@ -224,12 +226,57 @@ TEST_P(BrokenInputs, FailedOpenSendsNothingLeaksNothingAndOpensAgainNextRun)
     EXPECT_EQ(hub_->mediaCount(), 0u);
 }
 
+// Only a device that would not open leaves a line, on the debug stream; every other failure is silent.
+TEST_P(BrokenInputs, OnlyARefusedDeviceIsLogged)
+{
+    auto source = sourceOpening(GetParam().target);
+    const std::vector<std::string> refused { "398127389172398172937129" };
+    {
+        LogCapture debug(QtDebugMsg);
+        source->start();
+        ASSERT_TRUE(waitUntil([&] { return source->stats().failedOpens == 1; }));
+        source->stop();
+        EXPECT_EQ(debug.take(), GetParam().inputRefused ? refused : std::vector<std::string> {});
+    }
+    LogCapture warnings(QtWarningMsg);
+    source->start();
+    ASSERT_TRUE(waitUntil([&] { return source->stats().failedOpens == 2; }));
+    source->stop();
+    EXPECT_EQ(warnings.take(), std::vector<std::string> {});
+}
+
 INSTANTIATE_TEST_SUITE_P(Opens, BrokenInputs,
-    ::testing::Values(BrokenInputCase { "UnknownFormat", { "nosuchformat", "x", {} } },
-        BrokenInputCase { "BadGraph", { "lavfi", "nosuchfilter=size=64x64", {} } },
-        BrokenInputCase { "NoVideoStream", { "lavfi", "sine=frequency=440", {} } },
-        BrokenInputCase { "NoDisplay", { "x11grab", ":999.0+0,0", { { "video_size", "64x64" } } } }),
+    ::testing::Values(BrokenInputCase { "UnknownFormat", { "nosuchformat", "x", {} }, false },
+        BrokenInputCase { "BadGraph", { "lavfi", "nosuchfilter=size=64x64", {} }, true },
+        BrokenInputCase { "NoVideoStream", { "lavfi", "sine=frequency=440", {} }, false },
+        BrokenInputCase { "NoDisplay", { "x11grab", ":999.0+0,0", { { "video_size", "64x64" } } }, true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VideoSourceTest, ChoosingTheExtendedScreenLogsWhetherItsDisplayWasCreated)
+{
+    auto source = lavfiSource(64, 64);
+    struct LogCase
+    {
+        bool failCreate;
+        std::string line;
+    };
+    const LogCase cases[] = {
+        { false, "虚拟显示创建成功, ID: " + std::to_string(FakeVirtualDisplay::kDisplayId) },
+        { true, "虚拟显示创建失败" },
+    };
+    for (const auto& c : cases) {
+        destroyVirtualDisplay();
+        display_->setFailCreate(c.failCreate);
+        LogCapture debug(QtDebugMsg);
+        source->setCaptureScreen(2560, 1440, 100);
+        EXPECT_EQ(debug.take(), std::vector<std::string> { c.line });
+        EXPECT_EQ(source->deviceName(), "Capture screen 1");
+    }
+    LogCapture debug(QtDebugMsg);
+    source->setCaptureScreen(1920, 1080, 0);
+    EXPECT_EQ(debug.take(), std::vector<std::string> {});
+    EXPECT_EQ(source->deviceName(), "Capture screen 0");
+}
 
 TEST_F(VideoSourceTest, NoMainDisplayMeansNoCapture)
 {
