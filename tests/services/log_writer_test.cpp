@@ -264,8 +264,9 @@ TEST(LogFlush, ASecondRunInTheSameSecondAppends)
 {
     QTemporaryDir folder;
     const QDateTime now = QDateTime::currentDateTime();
-    // Whichever second the writer starts in, an earlier run's file of that name is already there.
-    for (int s = -1; s <= 5; ++s) {
+    // Whichever second the writer starts in, an earlier run's file of that name is already there. Six files
+    // only: a seventh would start rotation, which could remove the very file this run must append to.
+    for (int s = 0; s <= 5; ++s) {
         QFile file(folder.filePath(WriteLog::fileNameFor(now.addSecs(s))));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("earlier run\n");
