@@ -4,6 +4,7 @@
 // video frame and sound buffer the device delivers, in order, and waits on them with a time limit.
 #include "platform/hub/ZkLocalDevice.h"
 #include "platform/hub/sim/SimHub.h"
+#include "platform/hub/sim/SimStream.h"
 #include "support/SentTexts.h"
 
 #include <chrono>
@@ -20,18 +21,9 @@ class SimProgram
 public:
     static constexpr int kWaitMs = 5000;
 
-    struct Video
-    {
-        std::string header;
-        std::vector<char> y;
-        std::vector<char> u;
-        std::vector<char> v;
-    };
-    struct Audio
-    {
-        std::string header;
-        std::vector<char> bytes;
-    };
+    // What the program received: the same records the simulator keeps of what it sent.
+    using Video = SimStream::VideoFrame;
+    using Audio = SimStream::AudioBuffer;
 
     explicit SimProgram(std::vector<SimReceiverProfile> receivers)
     {
