@@ -2,17 +2,17 @@
 
 // A benchmark main that prints, after Google Benchmark's own table, each figure beside its anchor and
 // the ratio between them (both measured in the same run).
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 namespace bench {
 
-class CollectingReporter : public benchmark::ConsoleReporter {
+class CollectingReporter : public benchmark::ConsoleReporter
+{
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -43,7 +43,7 @@ inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std:
             continue;
         }
         std::printf("%-48s %-40s %14.1f %14.1f %8.2f\n", figure.c_str(), anchor.c_str(), f->second, a->second,
-                    f->second / a->second);
+            f->second / a->second);
     }
     benchmark::Shutdown();
     return 0;

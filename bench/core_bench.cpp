@@ -1,14 +1,13 @@
 // The casting layer's own cost: writing a wrapped message, and dispatching an incoming one that every
 // processor is offered before the last takes it, beside a bare RapidJSON parse of the same text.
-#include <cstdlib>
-
-#include <rapidjson/document.h>
-
 #include "BenchRatios.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkMessage.h"
 #include "platform/hub/RecordingHub.h"
+
+#include <cstdlib>
+#include <rapidjson/document.h>
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the bridge's three inbound handlers with every processor registered.
 // An input that starts with '{' is one text message (so plain envelopes seed the corpus); otherwise the first
 // byte picks the channel, and for video the next three bytes split the rest into header and planes.
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/core/DiZazaDuviriCore.h"
+#include "platform/hub/RecordingHub.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "cast/core/DiZazaDuviri.h"
-#include "cast/core/DiZazaDuviriCore.h"
-#include "platform/hub/RecordingHub.h"
 
 namespace {
 DiZazaDuviriCore* bridge()
@@ -59,15 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<char> y = take(data, size, yShare);
         std::vector<char> u = take(data, size, uShare);
         std::vector<char> v(data, data + size);
-        core->onVideoStream(std::string(header.begin(), header.end()), y.data(), int(y.size()), u.data(),
-                            int(u.size()), v.data(), int(v.size()));
+        core->onVideoStream(std::string(header.begin(), header.end()), y.data(), int(y.size()), u.data(), int(u.size()),
+            v.data(), int(v.size()));
     } else if (channel == 2 && size >= 1) {
         const uint8_t headerShare = data[0];
         ++data;
         --size;
         std::vector<char> header = take(data, size, headerShare);
-        core->onAudioStream(std::string(header.begin(), header.end()), reinterpret_cast<const char*>(data),
-                            int(size));
+        core->onAudioStream(std::string(header.begin(), header.end()), reinterpret_cast<const char*>(data), int(size));
     }
     return 0;
 }

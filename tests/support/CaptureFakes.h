@@ -3,6 +3,14 @@
 // Fakes and helpers for the capture tests: a fixed main display, a scripted sound-driver guide and a
 // condition wait with a time limit.
 
+#include "platform/capture/DisplayGeometry.h"
+#include "platform/capture/LoopbackSoundDriver.h"
+#include "platform/capture/ScreenInput.h"
+#include "platform/capture/SoundGuidePrompt.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,15 +20,6 @@
 #include <mutex>
 #include <thread>
 #include <vector>
-
-#include <QCoreApplication>
-#include <QString>
-#include <QStringList>
-
-#include "platform/capture/DisplayGeometry.h"
-#include "platform/capture/LoopbackSoundDriver.h"
-#include "platform/capture/ScreenInput.h"
-#include "platform/capture/SoundGuidePrompt.h"
 
 namespace capturetest {
 

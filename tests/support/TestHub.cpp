@@ -1,10 +1,10 @@
 #include "support/TestHub.h"
 
-#include <cstdlib>
-#include <mutex>
-
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
+
+#include <cstdlib>
+#include <mutex>
 
 namespace {
 std::once_flag serverOnce;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/hub/RecordingHub.h"
+
 #include <memory>
 #include <string>
 
-#include "platform/hub/RecordingHub.h"
-
 // The process's casting layer, initialised once on the recording backend.
-class TestHub {
+class TestHub
+{
 public:
     static constexpr int kWaitMs = 5000;
 

@@ -1,9 +1,8 @@
 // GoogleTest entry point with an application object, so tests may use Qt's event loop and widgets.
-#include <gtest/gtest.h>
+#include "cast/core/DiZazaDuviriCore.h"
 
 #include <QApplication>
-
-#include "cast/core/DiZazaDuviriCore.h"
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

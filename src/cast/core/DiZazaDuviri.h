@@ -26,7 +26,8 @@ class ZkEngageManager;
 
 // The casting layer's composition root: initialises the bridge, creates every manager in a fixed order
 // (which is also the order in which incoming messages are offered), and hands the managers out.
-class DiZazaDuviri {
+class DiZazaDuviri
+{
 public:
     static DiZazaDuviri* getInstance();
 

@@ -1,16 +1,16 @@
 #include "cast/core/DiZazaDuviriCore.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "cast/core/ZkData.h"
 #include "cast/core/ZkEnvelope.h"
 #include "platform/hub/ZkLocalDevice.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 // An I420 frame of the header's size must fit in the planes given: chroma planes are ceil(w/2) x ceil(h/2).
-bool planesCoverFrame(const rapidjson::Value& data, const char* y, int yLength, const char* u, int uLength,
-                      const char* v, int vLength)
+bool planesCoverFrame(
+    const rapidjson::Value& data, const char* y, int yLength, const char* u, int uLength, const char* v, int vLength)
 {
     int width = 0;
     int height = 0;
@@ -49,7 +49,7 @@ void DiZazaDuviriCore::init()
     device->init();
     device->registerMessageHandler([this](std::string text) { onMessage(text); });
     device->registerVideoMediaHandler([this](std::string header, char* y, int yLength, char* u, int uLength, char* v,
-                                             int vLength) { onVideoStream(header, y, yLength, u, uLength, v, vLength); });
+                                          int vLength) { onVideoStream(header, y, yLength, u, uLength, v, vLength); });
     device->registerAudioMediaHandler(
         [this](std::string header, char* bytes, int length) { onAudioStream(header, bytes, length); });
     // Only now may anything be sent.
@@ -103,19 +103,17 @@ void DiZazaDuviriCore::registeMessageListener(const std::string&, std::shared_pt
 void DiZazaDuviriCore::unRegisterMessageListener(std::shared_ptr<ZkTMessageListener> listener)
 {
     std::lock_guard<std::mutex> guard(messageLock_);
-    messageListeners_.erase(std::remove(messageListeners_.begin(), messageListeners_.end(), listener),
-                            messageListeners_.end());
+    messageListeners_.erase(
+        std::remove(messageListeners_.begin(), messageListeners_.end(), listener), messageListeners_.end());
 }
 
-void DiZazaDuviriCore::registVideoMessageListener(const std::string&,
-                                                  std::shared_ptr<ZkTVideoMessageListener> listener)
+void DiZazaDuviriCore::registVideoMessageListener(const std::string&, std::shared_ptr<ZkTVideoMessageListener> listener)
 {
     std::lock_guard<std::mutex> guard(videoLock_);
     videoListeners_.push_back(std::move(listener));
 }
 
-void DiZazaDuviriCore::registAudioMessageListener(const std::string&,
-                                                  std::shared_ptr<ZkTAudioMessageListener> listener)
+void DiZazaDuviriCore::registAudioMessageListener(const std::string&, std::shared_ptr<ZkTAudioMessageListener> listener)
 {
     std::lock_guard<std::mutex> guard(audioLock_);
     audioListeners_.push_back(std::move(listener));
@@ -135,8 +133,8 @@ void DiZazaDuviriCore::onMessage(const std::string& text)
     }
 }
 
-void DiZazaDuviriCore::onVideoStream(const std::string& header, char* y, int yLength, char* u, int uLength, char* v,
-                                     int vLength)
+void DiZazaDuviriCore::onVideoStream(
+    const std::string& header, char* y, int yLength, char* u, int uLength, char* v, int vLength)
 {
     ZkEnvelope envelope;
     if (!envelope.parse(header)) {

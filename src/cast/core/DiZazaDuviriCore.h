@@ -1,19 +1,20 @@
 #pragma once
 
+#include "cast/core/ZkTAudioMessageListener.h"
+#include "cast/core/ZkTMessageListener.h"
+#include "cast/core/ZkTVideoMessageListener.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "cast/core/ZkTAudioMessageListener.h"
-#include "cast/core/ZkTMessageListener.h"
-#include "cast/core/ZkTVideoMessageListener.h"
-
 class ZkLocalDevice;
 
 // The one place where the program meets the hub device: sends texts and media buffers, and offers every
 // inbound text, video frame and sound buffer to its registered listeners in order until one takes it.
-class DiZazaDuviriCore {
+class DiZazaDuviriCore
+{
 public:
     // Received video sizes beyond this are refused before any plane is touched.
     static constexpr int kMaxVideoSide = 16384;

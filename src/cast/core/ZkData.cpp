@@ -50,15 +50,13 @@ bool read(const rapidjson::Value& value, float& out)
     return true;
 }
 
-template <typename T>
-bool getMember(const rapidjson::Value& data, const char* key, T& out)
+template <typename T> bool getMember(const rapidjson::Value& data, const char* key, T& out)
 {
     const rapidjson::Value* member = ZkData::find(data, key);
     return member != nullptr && read(*member, out);
 }
 
-template <typename T>
-bool optMember(const rapidjson::Value& data, const char* key, T& out)
+template <typename T> bool optMember(const rapidjson::Value& data, const char* key, T& out)
 {
     const rapidjson::Value* member = ZkData::find(data, key);
     return member == nullptr || read(*member, out);
@@ -79,14 +77,44 @@ bool ZkData::has(const rapidjson::Value& data, const char* key)
     return find(data, key) != nullptr;
 }
 
-bool ZkData::get(const rapidjson::Value& data, const char* key, std::string& out) { return getMember(data, key, out); }
-bool ZkData::get(const rapidjson::Value& data, const char* key, int& out) { return getMember(data, key, out); }
-bool ZkData::get(const rapidjson::Value& data, const char* key, bool& out) { return getMember(data, key, out); }
-bool ZkData::get(const rapidjson::Value& data, const char* key, float& out) { return getMember(data, key, out); }
-bool ZkData::get(const rapidjson::Value& data, const char* key, double& out) { return getMember(data, key, out); }
+bool ZkData::get(const rapidjson::Value& data, const char* key, std::string& out)
+{
+    return getMember(data, key, out);
+}
+bool ZkData::get(const rapidjson::Value& data, const char* key, int& out)
+{
+    return getMember(data, key, out);
+}
+bool ZkData::get(const rapidjson::Value& data, const char* key, bool& out)
+{
+    return getMember(data, key, out);
+}
+bool ZkData::get(const rapidjson::Value& data, const char* key, float& out)
+{
+    return getMember(data, key, out);
+}
+bool ZkData::get(const rapidjson::Value& data, const char* key, double& out)
+{
+    return getMember(data, key, out);
+}
 
-bool ZkData::opt(const rapidjson::Value& data, const char* key, std::string& out) { return optMember(data, key, out); }
-bool ZkData::opt(const rapidjson::Value& data, const char* key, int& out) { return optMember(data, key, out); }
-bool ZkData::opt(const rapidjson::Value& data, const char* key, bool& out) { return optMember(data, key, out); }
-bool ZkData::opt(const rapidjson::Value& data, const char* key, float& out) { return optMember(data, key, out); }
-bool ZkData::opt(const rapidjson::Value& data, const char* key, double& out) { return optMember(data, key, out); }
+bool ZkData::opt(const rapidjson::Value& data, const char* key, std::string& out)
+{
+    return optMember(data, key, out);
+}
+bool ZkData::opt(const rapidjson::Value& data, const char* key, int& out)
+{
+    return optMember(data, key, out);
+}
+bool ZkData::opt(const rapidjson::Value& data, const char* key, bool& out)
+{
+    return optMember(data, key, out);
+}
+bool ZkData::opt(const rapidjson::Value& data, const char* key, float& out)
+{
+    return optMember(data, key, out);
+}
+bool ZkData::opt(const rapidjson::Value& data, const char* key, double& out)
+{
+    return optMember(data, key, out);
+}

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-
 #include <rapidjson/document.h>
+#include <string>
 
 // An incoming envelope: a JSON object with string "address", string "action" and a member "data".
 // Parsing is iterative and bounded, so hostile sizes or nesting cannot exhaust memory or the stack.
-class ZkEnvelope {
+class ZkEnvelope
+{
 public:
     static constexpr size_t kMaxTextBytes = 1024 * 1024;
     static constexpr int kMaxDepth = 64;

@@ -3,7 +3,8 @@
 #include <string>
 
 // One shared file entry; its JSON members are written in this order.
-struct ZkFileInfo {
+struct ZkFileInfo
+{
     std::string id;
     std::string url;
     std::string name;

@@ -7,8 +7,8 @@
 
 // A manager's list of application listeners: appended and called under its own mutex, in order added.
 // A listener added twice is called twice. Callbacks must not add to the list that is calling them.
-template <typename Listener>
-class ZkListenerList {
+template <typename Listener> class ZkListenerList
+{
 public:
     void add(std::shared_ptr<Listener> listener)
     {
@@ -22,8 +22,8 @@ public:
         std::vector<std::shared_ptr<Listener>> removed;
         {
             std::lock_guard<std::mutex> guard(lock_);
-            auto kept = std::stable_partition(listeners_.begin(), listeners_.end(),
-                                              [&](const auto& entry) { return entry != listener; });
+            auto kept = std::stable_partition(
+                listeners_.begin(), listeners_.end(), [&](const auto& entry) { return entry != listener; });
             removed.assign(std::make_move_iterator(kept), std::make_move_iterator(listeners_.end()));
             listeners_.erase(kept, listeners_.end());
         }
@@ -38,8 +38,7 @@ public:
         }
     }
 
-    template <typename Call>
-    void forEach(Call&& call)
+    template <typename Call> void forEach(Call&& call)
     {
         std::lock_guard<std::mutex> guard(lock_);
         for (const auto& listener : listeners_) {

@@ -1,8 +1,7 @@
 #include "cast/core/ZkMessage.h"
 
-#include <cmath>
-
 #include <QDebug>
+#include <cmath>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -22,8 +21,8 @@ ZkMessage::ZkMessage(const std::string& address, const std::string& action)
 {
     auto& alloc = document_.GetAllocator();
     document_.SetObject();
-    document_.AddMember(rapidjson::Value(kAddress, alloc), rapidjson::Value(address.data(), address.size(), alloc),
-                        alloc);
+    document_.AddMember(
+        rapidjson::Value(kAddress, alloc), rapidjson::Value(address.data(), address.size(), alloc), alloc);
     document_.AddMember(rapidjson::Value(kAction, alloc), rapidjson::Value(action.data(), action.size(), alloc), alloc);
     document_.AddMember(rapidjson::Value(kData, alloc), rapidjson::Value(rapidjson::kObjectType), alloc);
 }
@@ -34,8 +33,8 @@ void ZkMessage::appendData(const std::string& key, rapidjson::Value& value)
 {
     auto& alloc = document_.GetAllocator();
     auto data = document_.FindMember(kData);
-    data->value.AddMember(rapidjson::Value(key.data(), static_cast<rapidjson::SizeType>(key.size()), alloc), value,
-                          alloc);
+    data->value.AddMember(
+        rapidjson::Value(key.data(), static_cast<rapidjson::SizeType>(key.size()), alloc), value, alloc);
 }
 
 void ZkMessage::addObjectData(const std::string& key, const rapidjson::Value& value)
@@ -48,20 +47,17 @@ void ZkMessage::addObjectData(const std::string& key, const rapidjson::Value& va
     appendData(key, copy);
 }
 
-template <>
-rapidjson::Value ZkMessage::convertToRapidJsonValue<std::string>(const std::string& value)
+template <> rapidjson::Value ZkMessage::convertToRapidJsonValue<std::string>(const std::string& value)
 {
     return textValue(value, document_.GetAllocator());
 }
 
-template <>
-rapidjson::Value ZkMessage::convertToRapidJsonValue<int>(const int& value)
+template <> rapidjson::Value ZkMessage::convertToRapidJsonValue<int>(const int& value)
 {
     return rapidjson::Value(value);
 }
 
-template <>
-rapidjson::Value ZkMessage::convertToRapidJsonValue<float>(const float& value)
+template <> rapidjson::Value ZkMessage::convertToRapidJsonValue<float>(const float& value)
 {
     if (!std::isfinite(value)) {
         // JSON has no form for it; the whole message is held back instead of being cut short.
@@ -72,20 +68,17 @@ rapidjson::Value ZkMessage::convertToRapidJsonValue<float>(const float& value)
     return rapidjson::Value(static_cast<double>(value));
 }
 
-template <>
-rapidjson::Value ZkMessage::convertToRapidJsonValue<bool>(const bool& value)
+template <> rapidjson::Value ZkMessage::convertToRapidJsonValue<bool>(const bool& value)
 {
     return rapidjson::Value(value);
 }
 
-template <>
-rapidjson::Value ZkMessage::convertToRapidJsonValue<std::optional<int>>(const std::optional<int>& value)
+template <> rapidjson::Value ZkMessage::convertToRapidJsonValue<std::optional<int>>(const std::optional<int>& value)
 {
     return value ? rapidjson::Value(*value) : rapidjson::Value(rapidjson::kNullType);
 }
 
-template <>
-rapidjson::Value ZkMessage::convertToRapidJsonValue<ZkFileInfo>(const ZkFileInfo& value)
+template <> rapidjson::Value ZkMessage::convertToRapidJsonValue<ZkFileInfo>(const ZkFileInfo& value)
 {
     auto& alloc = document_.GetAllocator();
     rapidjson::Value object(rapidjson::kObjectType);

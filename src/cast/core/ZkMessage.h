@@ -1,15 +1,15 @@
 #pragma once
 
-#include <list>
-#include <optional>
-#include <string>
-
-#include <rapidjson/document.h>
-
 #include "cast/core/ZkFileInfo.h"
 
+#include <list>
+#include <optional>
+#include <rapidjson/document.h>
+#include <string>
+
 // One hub message: {"address":…,"action":…,"data":{…}}, members written in the order they were added.
-class ZkMessage {
+class ZkMessage
+{
 public:
     ZkMessage(const std::string& address, const std::string& action);
     ~ZkMessage();
@@ -17,8 +17,7 @@ public:
     ZkMessage& operator=(const ZkMessage&) = delete;
 
     // Value types: std::string, int, float, bool, std::optional<int>, std::list<ZkFileInfo>, ZkFileInfo.
-    template <typename T>
-    void addData(const std::string& key, const T& value)
+    template <typename T> void addData(const std::string& key, const T& value)
     {
         rapidjson::Value converted = convertToRapidJsonValue(value);
         appendData(key, converted);
@@ -27,8 +26,7 @@ public:
 
     void addObjectData(const std::string& key, const rapidjson::Value& value);
 
-    template <typename T>
-    rapidjson::Value convertToRapidJsonValue(const T& value);
+    template <typename T> rapidjson::Value convertToRapidJsonValue(const T& value);
 
     // Compact JSON text; empty when the message holds a value JSON cannot express (it must not be sent).
     std::string toString() const;

@@ -1,8 +1,8 @@
 #include "cast/mediasource/MediaSource_PC.h"
 
-#include <climits>
-
 #include "cast/core/DiZazaDuviriCore.h"
+
+#include <climits>
 
 void MediaSource_PC::sendDataMessage(const char* data, size_t length)
 {

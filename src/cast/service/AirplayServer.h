@@ -5,7 +5,8 @@
 
 class AirplayProcessor_PC;
 
-class AirplayServer {
+class AirplayServer
+{
 public:
     ~AirplayServer();
     void init();

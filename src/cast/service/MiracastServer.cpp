@@ -1,8 +1,8 @@
 #include "cast/service/MiracastServer.h"
 
-#include <iostream>
-
 #include "cast/service/MiracastProcessor_PC.h"
+
+#include <iostream>
 
 MiracastServer::~MiracastServer()
 {

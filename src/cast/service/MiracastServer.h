@@ -7,7 +7,8 @@
 
 class MiracastProcessor_PC;
 
-class MiracastServer {
+class MiracastServer
+{
 public:
     ~MiracastServer();
     void init();

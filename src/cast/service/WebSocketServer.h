@@ -4,7 +4,8 @@
 
 class WebSocketServerProcessor_PC;
 
-class WebSocketServer {
+class WebSocketServer
+{
 public:
     ~WebSocketServer();
     void init();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/capture/CaptureRegion.h"
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
-
-#include "platform/capture/CaptureRegion.h"
 
 class VirtualDisplay;
 

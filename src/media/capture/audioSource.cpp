@@ -1,11 +1,10 @@
 #include "media/capture/audioSource.h"
 
-#include <chrono>
-
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <chrono>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "cast/mediasource/MediaSource_PC.h"
+#include "media/capture/CaptureRunState.h"
+
+#include <QString>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -8,11 +12,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include <QString>
-
-#include "cast/mediasource/MediaSource_PC.h"
-#include "media/capture/CaptureRunState.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

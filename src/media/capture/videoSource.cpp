@@ -1,10 +1,9 @@
 #include "media/capture/videoSource.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-
-#include <QDebug>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "cast/mediasource/MediaSource_PC.h"
+#include "media/capture/CaptureRunState.h"
+#include "media/capture/FrameConverter.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -8,10 +12,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-
-#include "cast/mediasource/MediaSource_PC.h"
-#include "media/capture/CaptureRunState.h"
-#include "media/capture/FrameConverter.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

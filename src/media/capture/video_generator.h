@@ -21,7 +21,6 @@
 //   video_generator_clear(&g);
 
 #include <cstdint>
-
 #include <pthread.h>
 
 // (sound bytes, byte count, sample frame count, the settings' audio_user)

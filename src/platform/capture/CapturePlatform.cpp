@@ -1,8 +1,5 @@
 #include "platform/capture/CapturePlatform.h"
 
-#include <QGuiApplication>
-#include <QString>
-
 #include "platform/capture/FirstWorkingVirtualDisplay.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
 #include "platform/capture/MessageBoxSoundGuidePrompt.h"
@@ -12,6 +9,9 @@
 #include "platform/capture/X11DisplayGeometry.h"
 #include "platform/capture/X11GrabScreenInput.h"
 #include "platform/capture/XvfbVirtualDisplay.h"
+
+#include <QGuiApplication>
+#include <QString>
 
 std::shared_ptr<ScreenInput> CapturePlatform::screenInput()
 {

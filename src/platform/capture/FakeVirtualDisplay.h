@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
-
 #include "platform/capture/VirtualDisplay.h"
+
+#include <atomic>
 
 // A virtual display that only counts: create gives a fixed number (or 0 when told to fail) and region()
 // points wherever the test wants, for example at the main display.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/capture/VirtualDisplay.h"
+
 #include <memory>
 #include <vector>
-
-#include "platform/capture/VirtualDisplay.h"
 
 // Tries each way of making the extra display in turn and keeps to the one that worked until it is removed.
 class FirstWorkingVirtualDisplay : public VirtualDisplay

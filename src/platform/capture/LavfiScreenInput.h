@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/capture/ScreenInput.h"
+
+#include <string>
 
 // A stand-in screen: FFmpeg's testsrc2 pattern at the region's size, in a chosen pixel format. The same
 // frames come every run, so tests and benchmarks get deterministic input without a display.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/capture/SoundInput.h"
+
+#include <string>
 
 // A stand-in loopback: a sine tone from FFmpeg's lavfi in a format of its own choosing, as a device that
 // ignores what it is asked for would deliver it.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/capture/SoundInput.h"
+
+#include <string>
 
 // FFmpeg's pulse input on the monitor of the default sink: the sound this computer plays.
 class PulseSoundInput : public SoundInput

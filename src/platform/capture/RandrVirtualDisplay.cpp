@@ -1,15 +1,13 @@
 #include "platform/capture/RandrVirtualDisplay.h"
 
-#include <QDebug>
-
-#include <algorithm>
-#include <cstdlib>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
-
 #include "platform/capture/TerminationCleanup.h"
 #include "platform/capture/VirtualDisplayDescriptor.h"
+
+#include <QDebug>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 int failedRequests = 0;

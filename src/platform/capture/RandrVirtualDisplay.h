@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/capture/VirtualDisplay.h"
+
+#include <string>
 
 typedef struct _XDisplay Display;
 

@@ -2,9 +2,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <thread>
-
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/capture/CaptureRegion.h"
+
+#include <cstdint>
 
 // One extra display that the screen input can capture: created on demand, removed when capture of it ends.
 // Implementations are not thread-safe; the media layer's facade serialises every call.

@@ -1,12 +1,11 @@
 #include "platform/capture/X11DisplayGeometry.h"
 
-#include <cstdlib>
-#include <cstring>
+#include "platform/capture/VirtualDisplayDescriptor.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
-
-#include "platform/capture/VirtualDisplayDescriptor.h"
+#include <cstdlib>
+#include <cstring>
 
 X11DisplayGeometry::X11DisplayGeometry(std::string display)
     : display_(std::move(display))

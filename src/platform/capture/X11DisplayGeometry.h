@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "platform/capture/DisplayGeometry.h"
+
+#include <string>
 
 // The main monitor from X RandR: the primary monitor, else the first one that is not our virtual display,
 // else the whole root window.

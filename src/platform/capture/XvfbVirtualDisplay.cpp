@@ -1,23 +1,21 @@
 #include "platform/capture/XvfbVirtualDisplay.h"
 
-#include <QDebug>
+#include "platform/capture/VirtualDisplayDescriptor.h"
 
+#include <QDebug>
+#include <X11/Xlib.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-
-#include "platform/capture/VirtualDisplayDescriptor.h"
+#include <vector>
 
 extern char** environ;
 

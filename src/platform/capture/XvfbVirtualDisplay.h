@@ -1,8 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include "platform/capture/VirtualDisplay.h"
+
+#include <sys/types.h>
 
 // A private Xvfb server of its own size as the extra display: trivial to create and remove, and capturable
 // like any X display. Used where the main X server cannot grow (Xvfb itself) and by tests and benchmarks.

@@ -7,7 +7,8 @@ class HubInbound;
 
 // The far side of the hub device: it takes what the program sends and may answer through HubInbound.
 // Implementations must never deliver from inside onText/onMedia on the caller's thread.
-class HubBackend {
+class HubBackend
+{
 public:
     virtual ~HubBackend() = default;
 

@@ -46,8 +46,8 @@ void HubChannel::post(std::function<void()> task)
 bool HubChannel::waitIdle(int timeoutMs)
 {
     std::unique_lock<std::mutex> guard(lock_);
-    return idle_.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                          [this] { return stopping_ || (queue_.empty() && !busy_); });
+    return idle_.wait_for(
+        guard, std::chrono::milliseconds(timeoutMs), [this] { return stopping_ || (queue_.empty() && !busy_); });
 }
 
 void HubChannel::run()

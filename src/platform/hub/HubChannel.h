@@ -7,7 +7,8 @@
 #include <thread>
 
 // One inbound channel of the hub device: a thread that runs queued deliveries strictly in order.
-class HubChannel {
+class HubChannel
+{
 public:
     HubChannel() = default;
     ~HubChannel();

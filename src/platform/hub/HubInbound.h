@@ -5,7 +5,8 @@
 
 // What a hub backend may hand back to the program. Every call only queues: delivery happens later on the
 // device's own channel threads, never on the caller's thread.
-class HubInbound {
+class HubInbound
+{
 public:
     virtual ~HubInbound() = default;
 

@@ -1,8 +1,8 @@
 #include "platform/hub/RecordingHub.h"
 
-#include <chrono>
-
 #include "platform/hub/HubInbound.h"
+
+#include <chrono>
 
 namespace {
 std::mutex currentLock;
@@ -133,8 +133,7 @@ void RecordingHub::injectText(const std::string& text)
     }
 }
 
-void RecordingHub::injectVideo(const std::string& header, std::vector<char> y, std::vector<char> u,
-                               std::vector<char> v)
+void RecordingHub::injectVideo(const std::string& header, std::vector<char> y, std::vector<char> u, std::vector<char> v)
 {
     std::lock_guard<std::mutex> guard(lock_);
     if (inbound_) {

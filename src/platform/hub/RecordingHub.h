@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/hub/HubBackend.h"
+
 #include <condition_variable>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -10,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/hub/HubBackend.h"
-
 // The backend tests drive: it records every outgoing text and media buffer and injects inbound traffic.
 // Waits are on conditions with a time limit, so no test sleeps.
-class RecordingHub : public HubBackend, public std::enable_shared_from_this<RecordingHub> {
+class RecordingHub : public HubBackend, public std::enable_shared_from_this<RecordingHub>
+{
 public:
-    struct Media {
+    struct Media
+    {
         std::string descriptor;
         std::vector<char> bytes;
     };

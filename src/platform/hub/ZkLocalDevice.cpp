@@ -1,13 +1,14 @@
 #include "platform/hub/ZkLocalDevice.h"
 
-#include <vector>
-
 #include "platform/hub/HubBackend.h"
 #include "platform/hub/HubBackendFactory.h"
 #include "platform/hub/HubChannel.h"
 #include "platform/hub/HubInbound.h"
 
-class ZkLocalDevice::Inbound : public HubInbound {
+#include <vector>
+
+class ZkLocalDevice::Inbound : public HubInbound
+{
 public:
     Inbound()
     {
@@ -56,7 +57,7 @@ public:
             }
             if (handler) {
                 handler(header, y.data(), static_cast<int>(y.size()), u.data(), static_cast<int>(u.size()), v.data(),
-                        static_cast<int>(v.size()));
+                    static_cast<int>(v.size()));
             }
         });
     }

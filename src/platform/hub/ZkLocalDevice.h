@@ -1,18 +1,19 @@
 #pragma once
 
+#include "platform/hub/IDevice.h"
+
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
-
-#include "platform/hub/IDevice.h"
 
 class HubBackend;
 
 // Our stand-in for the hub library's device object. It offers the operations the casting layer uses and
 // hands traffic to a backend chosen at start-up by the environment variable OSTREVA_HUB. Inbound texts,
 // video frames and sound buffers arrive on three threads of its own, one per channel, each in order.
-class ZkLocalDevice : public IDevice {
+class ZkLocalDevice : public IDevice
+{
 public:
     using MessageHandler = std::function<void(std::string)>;
     using VideoMediaHandler = std::function<void(std::string, char*, int, char*, int, char*, int)>;

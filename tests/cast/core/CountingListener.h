@@ -1,16 +1,17 @@
 #pragma once
 
+#include "cast/core/ZkTAudioMessageListener.h"
+#include "cast/core/ZkTMessageListener.h"
+#include "cast/core/ZkTVideoMessageListener.h"
+
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "cast/core/ZkTAudioMessageListener.h"
-#include "cast/core/ZkTMessageListener.h"
-#include "cast/core/ZkTVideoMessageListener.h"
-
 // Records what the bridge offers it; takes an item when told to.
-class CountingListener : public ZkTMessageListener, public ZkTVideoMessageListener, public ZkTAudioMessageListener {
+class CountingListener : public ZkTMessageListener, public ZkTVideoMessageListener, public ZkTAudioMessageListener
+{
 public:
     explicit CountingListener(bool take = true)
         : take_(take)
@@ -18,7 +19,7 @@ public:
     }
 
     bool onZkTMessage(const std::string& address, const std::string& action, const rapidjson::Value& data,
-                      const std::string& raw) override
+        const std::string& raw) override
     {
         std::lock_guard<std::mutex> guard(lock_);
         texts.push_back(address + "/" + action);
@@ -27,8 +28,8 @@ public:
         return take_;
     }
 
-    bool onZkTVideoMessage(const std::string&, const std::string&, const rapidjson::Value&, char* y, char*,
-                           char*) override
+    bool onZkTVideoMessage(
+        const std::string&, const std::string&, const rapidjson::Value&, char* y, char*, char*) override
     {
         std::lock_guard<std::mutex> guard(lock_);
         videoFirstBytes.push_back(y[0]);
@@ -36,7 +37,7 @@ public:
     }
 
     bool onZkTAudioMessage(const std::string&, const std::string&, const rapidjson::Value&,
-                           std::vector<unsigned char> bytes, int length) override
+        std::vector<unsigned char> bytes, int length) override
     {
         std::lock_guard<std::mutex> guard(lock_);
         audioSizes.push_back(int(bytes.size()));

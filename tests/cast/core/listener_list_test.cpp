@@ -1,17 +1,18 @@
-#include <memory>
+#include "cast/core/ZkListenerList.h"
 
 #include <gtest/gtest.h>
-
-#include "cast/core/ZkListenerList.h"
+#include <memory>
 
 namespace {
 
-struct Listener {
+struct Listener
+{
     virtual ~Listener() = default;
     virtual void call(int value) = 0;
 };
 
-struct Recorder : Listener {
+struct Recorder : Listener
+{
     explicit Recorder(std::vector<int>& log, int id)
         : log(log)
         , id(id)
@@ -23,13 +24,14 @@ struct Recorder : Listener {
 };
 
 // A listener whose destruction goes back to the list, as a consumer detaching itself would.
-struct SelfDetaching : Listener {
+struct SelfDetaching : Listener
+{
     explicit SelfDetaching(ZkListenerList<Listener>& list)
         : list(list)
     {
     }
     ~SelfDetaching() override { list.size(); }
-    void call(int) override {}
+    void call(int) override { }
     ZkListenerList<Listener>& list;
 };
 

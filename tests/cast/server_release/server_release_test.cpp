@@ -1,20 +1,20 @@
 // Alone in its program: it releases the process's server, which every other casting test relies on.
-#include <atomic>
-
-#include <gtest/gtest.h>
-#include <sanitizer/lsan_interface.h>
-
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/mirror/IMirroResponseListener.h"
 #include "cast/mirror/MirroControlManager.h"
 #include "support/TestHub.h"
 
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sanitizer/lsan_interface.h>
+
 namespace {
 
-class ResponseCounter : public IMirroResponseListener {
+class ResponseCounter : public IMirroResponseListener
+{
 public:
     void onResponseMirro(bool ok) override { ok ? ++accepted : ++refused; }
-    void onResponseShareItems(bool) override {}
+    void onResponseShareItems(bool) override { }
     std::atomic<int> accepted { 0 };
     std::atomic<int> refused { 0 };
 };

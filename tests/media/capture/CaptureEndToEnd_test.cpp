@@ -1,18 +1,6 @@
 // Capture against the real test X server and sound server, handing off to the recording hub as the
 // "mediasource" start would.
 
-#include <cmath>
-#include <csignal>
-#include <memory>
-#include <vector>
-
-#include <gtest/gtest.h>
-
-#include <QImage>
-#include <QPoint>
-#include <QProcess>
-#include <QRect>
-
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/capture/audioSource.h"
 #include "media/capture/videoSource.h"
@@ -23,6 +11,16 @@
 #include "platform/capture/XvfbVirtualDisplay.h"
 #include "support/CaptureFakes.h"
 #include "support/TestHub.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <cmath>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 // Last: Xlib's macros clash with Qt's names.
 #include <X11/Xlib.h>

@@ -1,13 +1,12 @@
-#include <future>
-#include <memory>
-#include <thread>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/capture/extendScreenManager.h"
 #include "platform/capture/FakeVirtualDisplay.h"
+
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 

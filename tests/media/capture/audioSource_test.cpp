@@ -1,18 +1,16 @@
-#include <algorithm>
-#include <future>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "media/capture/audioSource.h"
 #include "platform/capture/LavfiSoundInput.h"
 #include "support/CaptureFakes.h"
 #include "support/TestHub.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 using capturetest::FakeLoopbackSoundDriver;
 using capturetest::FakeSoundGuidePrompt;

@@ -1,14 +1,3 @@
-#include <future>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/capture/videoSource.h"
 #include "platform/capture/FakeVirtualDisplay.h"
@@ -16,6 +5,15 @@
 #include "support/CaptureFakes.h"
 #include "support/LogCapture.h"
 #include "support/TestHub.h"
+
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using capturetest::FixedDisplayGeometry;
 using capturetest::NamedScreenInput;
@@ -50,8 +48,9 @@ protected:
     }
     static std::shared_ptr<videoSource> sourceOpening(CaptureInputTarget target)
     {
-        return std::make_shared<videoSource>(videoSource::Inputs { std::make_shared<NamedScreenInput>(std::move(target)),
-            std::make_shared<FixedDisplayGeometry>(CaptureRegion { "", 0, 0, 64, 64 }) });
+        return std::make_shared<videoSource>(
+            videoSource::Inputs { std::make_shared<NamedScreenInput>(std::move(target)),
+                std::make_shared<FixedDisplayGeometry>(CaptureRegion { "", 0, 0, 64, 64 }) });
     }
     bool waitForMedia(uint64_t count) { return hub_->waitForMediaCount(count, capturetest::kWaitMs); }
 

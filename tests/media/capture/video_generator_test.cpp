@@ -1,13 +1,12 @@
+#include "media/capture/video_generator.h"
+#include "support/CaptureFakes.h"
+
 #include <atomic>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-
-#include "media/capture/video_generator.h"
-#include "support/CaptureFakes.h"
 
 namespace {
 

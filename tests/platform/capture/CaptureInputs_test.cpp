@@ -1,14 +1,13 @@
-#include <memory>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
 #include "platform/capture/LavfiScreenInput.h"
 #include "platform/capture/LavfiSoundInput.h"
 #include "platform/capture/PulseSoundInput.h"
 #include "platform/capture/X11DisplayGeometry.h"
 #include "platform/capture/X11GrabScreenInput.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,7 +54,8 @@ TEST(PulseInput, RecordsTheDefaultMonitorIn20MsFragments)
     const CaptureInputTarget target = PulseSoundInput().loopbackInput(44100, 1);
     EXPECT_EQ(target.format, "pulse");
     EXPECT_EQ(target.url, "@DEFAULT_MONITOR@");
-    EXPECT_EQ(target.options, (Options { { "sample_rate", "44100" }, { "channels", "1" }, { "fragment_size", "1764" } }));
+    EXPECT_EQ(
+        target.options, (Options { { "sample_rate", "44100" }, { "channels", "1" }, { "fragment_size", "1764" } }));
 }
 
 TEST(LavfiInputs, DescribeDeterministicSources)

@@ -1,9 +1,3 @@
-#include <csignal>
-#include <memory>
-#include <string>
-
-#include <gtest/gtest.h>
-
 #include "platform/capture/FakeVirtualDisplay.h"
 #include "platform/capture/FirstWorkingVirtualDisplay.h"
 #include "platform/capture/RandrVirtualDisplay.h"
@@ -11,6 +5,10 @@
 #include "platform/capture/XvfbVirtualDisplay.h"
 #include "support/CaptureFakes.h"
 
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
