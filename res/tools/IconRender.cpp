@@ -1,20 +1,19 @@
-// Build-time tool: renders one SVG icon to a PNG of the given size.
-//   ostreva_icon_render in.svg out.png width height
+// Build-time tool: renders one SVG icon to a PNG at the size its viewBox declares.
+//   ostreva_icon_render in.svg out.png
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s in.svg out.png width height\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s in.svg out.png\n", argv[0]);
         return 2;
     }
-    const int width = std::atoi(argv[3]);
-    const int height = std::atoi(argv[4]);
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
+    const int width = renderer.defaultSize().width();
+    const int height = renderer.defaultSize().height();
     if (!renderer.isValid() || width <= 0 || height <= 0) {
         std::fprintf(stderr, "cannot render %s\n", argv[1]);
         return 1;
