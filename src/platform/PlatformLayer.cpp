@@ -13,6 +13,7 @@ struct Registry
     std::shared_ptr<INetworkInfo> network;
     std::shared_ptr<IDisplayLayout> display;
     std::shared_ptr<IPermissionPlatform> permissions;
+    std::shared_ptr<IDesktopLauncher> desktop;
 };
 
 Registry& registry()
@@ -66,4 +67,14 @@ void PlatformLayer::setDisplay(std::shared_ptr<IDisplayLayout> display)
 void PlatformLayer::setPermissions(std::shared_ptr<IPermissionPlatform> permissions)
 {
     put(registry().permissions, std::move(permissions));
+}
+
+std::shared_ptr<IDesktopLauncher> PlatformLayer::desktop()
+{
+    return getOrCreate(registry().desktop, &DefaultPlatform::createDesktop);
+}
+
+void PlatformLayer::setDesktop(std::shared_ptr<IDesktopLauncher> desktop)
+{
+    put(registry().desktop, std::move(desktop));
 }
