@@ -36,14 +36,32 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
-    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) {
+    const int headEnd = request.indexOf("\r\n\r\n");
+    if (headEnd < 0 || socket->property("answered").toBool()) {
+        return;
+    }
+    Request recorded;
+    const QList<QByteArray> lines = request.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    recorded.method = requestLine.value(0);
+    recorded.target = requestLine.value(1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon > 0) {
+            recorded.headers.append({ lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed() });
+        }
+    }
+    // The answer waits for the whole body the client declared.
+    const int declared = recorded.header("Content-Length").toInt();
+    recorded.body = request.mid(headEnd + 4);
+    if (recorded.body.size() < declared) {
         return;
     }
     socket->setProperty("answered", true);
     ++requestCount_;
-    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
-    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
-    const QString path = QUrl(target).path(QUrl::FullyEncoded);
+    requests_.append(recorded);
+
+    const QString path = QUrl(QString::fromLatin1(recorded.target)).path(QUrl::FullyEncoded);
     const auto found = routes_.constFind(path);
     Route route;
     if (found == routes_.constEnd()) {
@@ -52,10 +70,33 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
     } else {
         route = *found;
     }
+    if (route.hold) {
+        held_.append({ socket, route });
+        return;
+    }
+    reply(socket, route);
+}
+
+void LoopbackHttpServer::releaseHeld()
+{
+    const auto held = held_;
+    held_.clear();
+    for (const auto& entry : held) {
+        if (entry.first) {
+            reply(entry.first, entry.second);
+        }
+    }
+}
+
+void LoopbackHttpServer::reply(QTcpSocket* socket, const Route& route)
+{
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error")
         + "\r\nContent-Type: " + route.contentType + "\r\nConnection: close\r\n";
     if (!route.undeclaredLength) {
         head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+    }
+    if (!route.location.isEmpty()) {
+        head += "Location: " + route.location + "\r\n";
     }
     socket->write(head + "\r\n");
     if (route.stall) {
@@ -63,4 +104,19 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
     }
     socket->write(route.body);
     socket->disconnectFromHost();
+}
+
+QString LoopbackHttpServer::Request::path() const
+{
+    return QUrl(QString::fromLatin1(target)).path(QUrl::FullyEncoded);
+}
+
+QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
+{
+    for (const auto& entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
+            return entry.second;
+        }
+    }
+    return {};
 }
