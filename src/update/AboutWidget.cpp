@@ -167,6 +167,19 @@ void AboutWidget::buildLayout()
     linksLayout->addWidget(divider);
     linksLayout->addWidget(m_privacyButton);
 
+    // Named for style sheets and tests.
+    m_statusLabel->setObjectName("statusLabel");
+    m_checkButton->setObjectName("checkButton");
+    m_closeButton->setObjectName("closeButton");
+    m_helpButton->setObjectName("helpButton");
+    m_privacyButton->setObjectName("privacyButton");
+    m_nameLabel->setObjectName("nameLabel");
+    m_versionLabel->setObjectName("versionLabel");
+    m_titleLabel->setObjectName("titleLabel");
+    m_logoLabel->setObjectName("logoLabel");
+    m_titleBar->setObjectName("titleBar");
+    m_progressBar->setObjectName("progressBar");
+
     m_mainLayout->addWidget(m_titleBar);
     m_mainLayout->addWidget(m_logoLabel, 0, Qt::AlignHCenter);
     m_mainLayout->addWidget(m_nameLabel, 0, Qt::AlignHCenter);
@@ -353,11 +366,13 @@ void AboutWidget::mousePressEvent(QMouseEvent* event)
 {
     // Only a press in the title bar starts a drag; any other press forgets an earlier one.
     m_dragging = event->button() == Qt::LeftButton && m_titleBar->geometry().contains(event->pos());
-    if (m_dragging) {
-        m_dragStartPos = event->globalPos();
-        m_windowStartPos = pos();
+    if (!m_dragging) {
+        QDialog::mousePressEvent(event);
+        return;
     }
-    QDialog::mousePressEvent(event);
+    m_dragStartPos = event->globalPos();
+    m_windowStartPos = pos();
+    event->accept();
 }
 
 void AboutWidget::mouseMoveEvent(QMouseEvent* event)

@@ -42,26 +42,25 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
     }
     Request recorded;
     const QList<QByteArray> lines = request.left(headEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    recorded.method = requestLine.value(0);
-    recorded.target = requestLine.value(1);
     for (int i = 1; i < lines.size(); ++i) {
         const int colon = lines[i].indexOf(':');
         if (colon > 0) {
-            recorded.headers.append({ lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed() });
+            recorded.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
         }
     }
-    // The answer waits for the whole body the client declared.
-    const int declared = recorded.header("Content-Length").toInt();
+    // Wait for the whole body the client declared.
     recorded.body = request.mid(headEnd + 4);
-    if (recorded.body.size() < declared) {
+    if (recorded.body.size() < recorded.headers.value("content-length", "0").toInt()) {
         return;
     }
     socket->setProperty("answered", true);
     ++requestCount_;
+    const QList<QByteArray> requestLine = lines[0].trimmed().split(' ');
+    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+    const QString path = QUrl(target).path(QUrl::FullyEncoded);
+    recorded.method = requestLine.value(0);
+    recorded.path = path;
     requests_.append(recorded);
-
-    const QString path = QUrl(QString::fromLatin1(recorded.target)).path(QUrl::FullyEncoded);
     const auto found = routes_.constFind(path);
     Route route;
     if (found == routes_.constEnd()) {
@@ -71,25 +70,32 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
         route = *found;
     }
     if (route.hold) {
-        held_.append({ socket, route });
+        held_.append({ QPointer<QTcpSocket>(socket), route });
         return;
     }
-    reply(socket, route);
+    answer(socket, route);
 }
 
-void LoopbackHttpServer::releaseHeld()
+int LoopbackHttpServer::releaseHeld()
 {
     const auto held = held_;
     held_.clear();
+    int answered = 0;
     for (const auto& entry : held) {
         if (entry.first) {
-            reply(entry.first, entry.second);
+            answer(entry.first, entry.second);
+            ++answered;
         }
     }
+    return answered;
 }
 
-void LoopbackHttpServer::reply(QTcpSocket* socket, const Route& route)
+void LoopbackHttpServer::answer(QTcpSocket* socket, const Route& route)
 {
+    if (route.drop) {
+        socket->abort();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error")
         + "\r\nContent-Type: " + route.contentType + "\r\nConnection: close\r\n";
     if (!route.undeclaredLength) {
@@ -104,19 +110,4 @@ void LoopbackHttpServer::reply(QTcpSocket* socket, const Route& route)
     }
     socket->write(route.body);
     socket->disconnectFromHost();
-}
-
-QString LoopbackHttpServer::Request::path() const
-{
-    return QUrl(QString::fromLatin1(target)).path(QUrl::FullyEncoded);
-}
-
-QByteArray LoopbackHttpServer::Request::header(const QByteArray& name) const
-{
-    for (const auto& entry : headers) {
-        if (entry.first.compare(name, Qt::CaseInsensitive) == 0) {
-            return entry.second;
-        }
-    }
-    return {};
 }

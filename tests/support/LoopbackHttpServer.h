@@ -1,18 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 
-class QTcpSocket;
-
-// A tiny HTTP/1.1 server on 127.0.0.1 for download and web service tests. Routes are looked up by path (the
-// query is ignored); every request is recorded with its method, target, headers and body. It runs in the
-// thread that made it, so that thread must run its event loop while a client waits.
+// A tiny HTTP/1.1 server on 127.0.0.1 for download tests. Routes are looked up by path (the query is
+// ignored). It runs in the thread that made it, so that thread must run its event loop while a client waits.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -26,23 +25,20 @@ public:
         bool stall = false;
         // No Content-Length: the body ends when the connection closes.
         bool undeclaredLength = false;
+        // Kept unanswered until releaseHeld().
+        bool hold = false;
+        // Closes the connection without a word.
+        bool drop = false;
         // Sent as a "Location" header, for redirects (give a 3xx status too).
         QByteArray location = QByteArray();
-        // The reply waits until releaseHeld().
-        bool hold = false;
     };
-
+    // One request as it arrived; header names in lower case.
     struct Request
     {
         QByteArray method;
-        // Path and query as sent.
-        QByteArray target;
-        QList<QPair<QByteArray, QByteArray>> headers;
+        QString path;
+        QMap<QByteArray, QByteArray> headers;
         QByteArray body;
-
-        QString path() const;
-        // The first header of that name, compared without case; empty when absent.
-        QByteArray header(const QByteArray& name) const;
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
@@ -52,14 +48,14 @@ public:
     QUrl url(const QString& pathAndQuery) const;
     int requestCount() const { return requestCount_; }
     QList<Request> requests() const { return requests_; }
-    // Replies held back by routes with `hold`; releaseHeld() sends them all.
+    // Answers every held request now; returns how many.
+    int releaseHeld();
     int heldCount() const { return held_.size(); }
-    void releaseHeld();
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
-    void reply(QTcpSocket* socket, const Route& route);
+    void answer(QTcpSocket* socket, const Route& route);
 
     QTcpServer server_;
     QMap<QString, Route> routes_;

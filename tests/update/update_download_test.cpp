@@ -109,7 +109,7 @@ TEST_F(Download, FollowsARedirectAndTakesTheFinalName)
     moved.location = server.url("/pkg/" + kPackageName).toEncoded();
     server.setRoute("/latest", moved);
     EXPECT_EQ(download(offer("/latest")), QDir(downloads).filePath(kPackageName));
-    EXPECT_EQ(server.requests().last().path(), "/pkg/" + kPackageName);
+    EXPECT_EQ(server.requests().last().path, "/pkg/" + kPackageName);
 }
 
 TEST_F(Download, TwoDownloadsInARowEachCarryTheirOwnVersion)
@@ -209,7 +209,7 @@ TEST_F(Download, ReportsAFolderItCannotWriteIn)
     server.setRoute("/p.tar.gz", { 200, "application/gzip", package });
     EXPECT_TRUE(download(offer("/p.tar.gz")).isEmpty());
     EXPECT_EQ(lastError(), kCannotSave);
-    EXPECT_EQ(server.requests().last().path(), UpdateManager::kQueryPath);
+    EXPECT_EQ(server.requests().last().path, UpdateManager::kQueryPath);
 }
 
 } // namespace

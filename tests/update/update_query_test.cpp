@@ -24,9 +24,9 @@ TEST_F(UpdateQuery, PostsThisComputersFactsAsJson)
     ASSERT_EQ(server.requests().size(), 2);
     const LoopbackHttpServer::Request first = server.requests()[0];
     EXPECT_EQ(first.method, "POST");
-    EXPECT_EQ(first.target, "/base/prod-api/api/V2/Apk/queryOta");
-    EXPECT_EQ(first.header("Content-Type"), "application/json");
-    EXPECT_EQ(first.header("Accept"), "application/json");
+    EXPECT_EQ(first.path, "/base/prod-api/api/V2/Apk/queryOta");
+    EXPECT_EQ(first.headers.value("content-type"), "application/json");
+    EXPECT_EQ(first.headers.value("accept"), "application/json");
     const QJsonObject expected {
         { "os", "Linux" },
         { "packageName", "RiVavuRad_UV" },
