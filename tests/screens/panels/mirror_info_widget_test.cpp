@@ -1,6 +1,7 @@
 // The question panel: how each way of ending it reaches the owner's callback, its sizes, and dragging.
 #include "screens/panels/MirrorInfoWidget.h"
 #include "support/CaseLabel.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QLabel>
