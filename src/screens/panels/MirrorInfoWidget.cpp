@@ -19,6 +19,16 @@ constexpr const char* kCloseIcon = ":/res/ic_Dialog_close.png";
 constexpr const char* kProgressAnimation = ":/res/ic_Progress.gif";
 constexpr int kCloseButtonPx = 16;
 
+// Titles and buttons that owners hand over untranslated; listed so the translation tools keep them.
+[[maybe_unused]] constexpr const char* kOwnersTexts[] = {
+    QT_TRANSLATE_NOOP("MirrorInfoWidget", "Mirror"),
+    QT_TRANSLATE_NOOP("MirrorInfoWidget", "Cancel"),
+    QT_TRANSLATE_NOOP("MirrorInfoWidget", "OK"),
+    QT_TRANSLATE_NOOP("MirrorInfoWidget", "Invite to share the screen"),
+    QT_TRANSLATE_NOOP("MirrorInfoWidget", "Refuse"),
+    QT_TRANSLATE_NOOP("MirrorInfoWidget", "Accept"),
+};
+
 QFrame* makeSeparator(QWidget* parent)
 {
     auto* line = new QFrame(parent);
