@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QMovie>
@@ -241,6 +242,16 @@ void MirrorInfoWidget::mouseReleaseEvent(QMouseEvent* event)
         m_dragging = false;
     }
     QDialog::mouseReleaseEvent(event);
+}
+
+void MirrorInfoWidget::keyPressEvent(QKeyEvent* event)
+{
+    // Escape does what the close button does; the dialog's own handling would drop a question unanswered.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_closeButton != nullptr) {
+        m_closeButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MirrorInfoWidget::paintEvent(QPaintEvent* event)

@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Ways, PanelDecision,
         // The waiting panel's close button only hides it; the running timeout still refuses later.
         DecisionCase { "WaitingCloseButtonThenTimeout", false, [](MirrorInfoWidget& p) { click(p.closeButton()); }, 0,
             1, false, QDialog::Rejected },
+        DecisionCase { "EscapeRefusesAQuestion", true, [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); },
+            1, 1, false, QDialog::Rejected },
+        DecisionCase { "EscapeHidesTheWaitingPanel", false,
+            [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); }, 0, 1, false, QDialog::Rejected },
         DecisionCase {
             "OwnerCloseThenTimeout", true, [](MirrorInfoWidget& p) { p.close(); }, 0, 1, false, QDialog::Rejected },
         DecisionCase { "StopTimerThenClose", false,
