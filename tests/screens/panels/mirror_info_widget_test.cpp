@@ -14,6 +14,13 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// These widgets draw without OpenGL. Without the X server's GL integration no Mesa driver is loaded and
+// unloaded again, whose one-time allocations the leak checker cannot trace back to it.
+[[maybe_unused]] static const bool noGlIntegration = [] {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return true;
+}();
+
 namespace {
 
 constexpr int kShortTimeoutMs = 200;
