@@ -1,6 +1,6 @@
 // The About box driven by clicks against a loopback update service, with a stand-in installer and browser.
 #include "PackageFixture.h"
-#include "WindowScope.h"
+#include "ShownWindow.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/FakePackageInstaller.h"

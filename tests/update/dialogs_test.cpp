@@ -1,5 +1,5 @@
 // The start-up question and the update announcement, driven by clicks as a user drives them.
-#include "WindowScope.h"
+#include "ShownWindow.h"
 #include "support/QtPrinters.h"
 #include "update/DlgChooseUpdate.h"
 #include "update/UpdateDialog.h"
