@@ -3,7 +3,6 @@
 #include "platform/hub/HubInbound.h"
 #include "platform/hub/sim/SimHostAddress.h"
 #include "platform/hub/sim/SimJson.h"
-#include "platform/hub/sim/SimTemplate.h"
 
 #include <algorithm>
 #include <chrono>
