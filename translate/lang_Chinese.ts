@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutWidget</name>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Version%1</source>
+        <translation>版本%1</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>检查</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Install Now</source>
+        <translation>现在安装</translation>
+    </message>
+    <message>
+        <source> available</source>
+        <translation> 可用</translation>
+    </message>
+    <message>
+        <source> Download successful</source>
+        <translation> 下载成功</translation>
+    </message>
+    <message>
+        <source>Already Updated.</source>
+        <translation>已更新。</translation>
+    </message>
+    <message>
+        <source>Privacy policy</source>
+        <translation>隐私政策</translation>
+    </message>
+</context>
+<context>
     <name>CustomMessageBox</name>
     <message>
         <source>Cancel</source>
@@ -16,10 +55,41 @@
     </message>
 </context>
 <context>
-    <name>SearchLineEdit</name>
+    <name>DlgChooseUpdate</name>
     <message>
-        <source>Session ID or IP</source>
-        <translation>投屏码 或 IP 地址</translation>
+        <source>Dialog</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Next time</source>
+        <translation>下次再说</translation>
+    </message>
+    <message>
+        <source>Update now</source>
+        <translation>立即升级</translation>
+    </message>
+    <message>
+        <source>New version detected</source>
+        <translation>检测到新版本</translation>
+    </message>
+    <message>
+        <source>New version available: %1</source>
+        <translation>新版本可用：%1</translation>
+    </message>
+</context>
+<context>
+    <name>FileDownloader</name>
+    <message>
+        <source>Screenshot Failed</source>
+        <translation>截图失败</translation>
+    </message>
+    <message>
+        <source>Screenshot &quot;</source>
+        <translation>截图“</translation>
+    </message>
+    <message>
+        <source>&quot; successfully saved to desktop</source>
+        <translation>”已成功保存到桌面</translation>
     </message>
 </context>
 <context>
@@ -46,7 +116,53 @@
     </message>
     <message>
         <source>Session ID for </source>
-        <translation>投屏码，设备：</translation>
+        <translation>投屏码：</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>MainWindow</source>
+        <translation>Ostreva</translation>
+    </message>
+    <message>
+        <source>Ostreva</source>
+        <translation>Ostreva</translation>
+    </message>
+    <message>
+        <source>MirrorControl disable</source>
+        <translation>镜像控制不可用</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>查看</translation>
+    </message>
+    <message>
+        <source>Share Items</source>
+        <translation>共享内容</translation>
+    </message>
+    <message>
+        <source>Virtual Devices</source>
+        <translation>虚拟设备</translation>
+    </message>
+    <message>
+        <source>WhiteBoard</source>
+        <translation>白板</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&apos;color: #FF4D4F;font-size:24px;text-align:center&apos;&gt;Oh Snap!&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style=&apos;color: rgba(60,60,67,0.6);font-size:16px;text-align:center&apos;&gt;Wi-Fi unconnected.&lt;/span&gt;&lt;br&gt;&lt;span style=&apos;color: rgba(60,60,67,0.6);font-size:16px;text-align:center&apos;&gt; Please check your Wi-Fi connection.&lt;/span&gt;</source>
+        <translation>&lt;span style=&apos;color: #FF4D4F;font-size:24px;text-align:center&apos;&gt;糟糕！&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style=&apos;color: rgba(60,60,67,0.6);font-size:16px;text-align:center&apos;&gt;Wi-Fi 未连接。&lt;/span&gt;&lt;br&gt;&lt;span style=&apos;color: rgba(60,60,67,0.6);font-size:16px;text-align:center&apos;&gt; 请检查您的 Wi-Fi 连接。&lt;/span&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>NetWorkManager</name>
+    <message>
+        <source>Wired Connection</source>
+        <translation>有线连接</translation>
     </message>
 </context>
 <context>
@@ -66,6 +182,77 @@
     <message>
         <source>Up to 16 characters</source>
         <translation>最多 16 个字符</translation>
+    </message>
+</context>
+<context>
+    <name>SearchLineEdit</name>
+    <message>
+        <source>Session ID or IP</source>
+        <translation>投屏码 或 IP 地址</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <source>Software Update</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>Software Update Available</source>
+        <translation>软件更新可用</translation>
+    </message>
+    <message>
+        <source>Install Later</source>
+        <translation>稍后安装</translation>
+    </message>
+    <message>
+        <source>Download Now</source>
+        <translation>立即下载</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateManager</name>
+    <message>
+        <source>Network Error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>The current version is the latest</source>
+        <translation>当前已是最新版本</translation>
+    </message>
+    <message>
+        <source>Invalid response format</source>
+        <translation>无效的响应格式</translation>
+    </message>
+    <message>
+        <source>Could not save update file</source>
+        <translation>无法保存更新文件</translation>
+    </message>
+</context>
+<context>
+    <name>videoControlWidget</name>
+    <message>
+        <source>Share Video</source>
+        <translation>共享视频</translation>
+    </message>
+    <message>
+        <source>Namenamenamename.mov</source>
+        <translation>Namenamenamename.mov</translation>
+    </message>
+</context>
+<context>
+    <name>YUVOpenGLWidget</name>
+    <message>
+        <source>Cannot previewed</source>
+        <translation>无法预览</translation>
+    </message>
+    <message>
+        <source>Please switch on BroadRere on the main device</source>
+        <translation>请在主设备上打开 BroadRere</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
     </message>
 </context>
 </TS>
