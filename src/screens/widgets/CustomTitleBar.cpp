@@ -19,9 +19,10 @@ constexpr int kLogoSide = 24;
 constexpr int kButtonSide = 32;
 constexpr int kCornerRadius = 10;
 
-QPushButton* makeButton(QWidget* parent, const char* icon)
+QPushButton* makeButton(QWidget* parent, const char* name, const char* icon)
 {
     auto* button = new QPushButton(QIcon(icon), QString(), parent);
+    button->setObjectName(name);
     button->setFixedSize(kButtonSide, kButtonSide);
     button->setIconSize(QSize(kButtonSide, kButtonSide));
     return button;
@@ -39,24 +40,26 @@ CustomTitleBar::CustomTitleBar(QWidget* parent)
     layout->setSpacing(0);
 
     auto* logo = new QLabel(this);
+    logo->setObjectName("logoLabel");
     logo->setPixmap(QIcon(":/res/ic_About_LOGO.png").pixmap(kLogoSide, kLogoSide));
     layout->addWidget(logo);
     layout->addSpacing(10);
 
     auto* title = new QLabel(tr("<span style='color:#FFFFFF;'>Ostreva</span>"), this);
+    title->setObjectName("titleLabel");
     title->setFont(FontManager::getFont("Roboto", 16, 57));
     layout->addWidget(title);
     layout->addStretch();
 
-    auto* minimizeBtn = makeButton(this, ":/res/ic_titlebar_minimize.png");
+    auto* minimizeBtn = makeButton(this, "minimizeButton", ":/res/ic_titlebar_minimize.png");
     minimizeBtn->setStyleSheet(kButtonStyle);
-    m_maximizeBtn = makeButton(this, ":/res/ic_titlebar_Maximize.png");
+    m_maximizeBtn = makeButton(this, "maximizeButton", ":/res/ic_titlebar_Maximize.png");
     m_maximizeBtn->setStyleSheet(kButtonStyle);
     m_maximizeBtn->hide();
-    m_restoreBtn = makeButton(this, ":/res/ic_titlebar_recovery.png");
+    m_restoreBtn = makeButton(this, "restoreButton", ":/res/ic_titlebar_recovery.png");
     m_restoreBtn->setStyleSheet(kButtonStyle);
     m_restoreBtn->hide();
-    auto* closeBtn = makeButton(this, ":/res/ic_titlebar_close.png");
+    auto* closeBtn = makeButton(this, "closeButton", ":/res/ic_titlebar_close.png");
     for (auto* button : { minimizeBtn, m_maximizeBtn, m_restoreBtn, closeBtn }) {
         layout->addWidget(button);
     }

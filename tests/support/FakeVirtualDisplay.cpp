@@ -1,4 +1,4 @@
-#include "platform/capture/FakeVirtualDisplay.h"
+#include "support/FakeVirtualDisplay.h"
 
 FakeVirtualDisplay::FakeVirtualDisplay(CaptureRegion region)
     : region_(std::move(region))

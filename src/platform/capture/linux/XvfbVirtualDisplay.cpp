@@ -1,4 +1,4 @@
-#include "platform/capture/XvfbVirtualDisplay.h"
+#include "platform/capture/linux/XvfbVirtualDisplay.h"
 
 #include "platform/capture/VirtualDisplayDescriptor.h"
 

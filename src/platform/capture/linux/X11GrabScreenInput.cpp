@@ -1,4 +1,4 @@
-#include "platform/capture/X11GrabScreenInput.h"
+#include "platform/capture/linux/X11GrabScreenInput.h"
 
 #include <cstdlib>
 

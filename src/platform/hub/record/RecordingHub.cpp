@@ -1,4 +1,4 @@
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 
 #include "platform/hub/HubInbound.h"
 

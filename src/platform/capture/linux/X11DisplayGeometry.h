@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The main monitor from X RandR: the primary monitor, else the first one that is not our virtual display,
-// else the whole root window.
+// The main monitor, from the display layout's RandR walk: the primary monitor, else the first one that is not
+// our virtual display, else the whole root window.
 class X11DisplayGeometry : public DisplayGeometry
 {
 public:

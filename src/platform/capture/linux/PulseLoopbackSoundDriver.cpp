@@ -1,4 +1,4 @@
-#include "platform/capture/PulseLoopbackSoundDriver.h"
+#include "platform/capture/linux/PulseLoopbackSoundDriver.h"
 
 #include <QAudioDeviceInfo>
 #include <QDebug>

@@ -1,7 +1,8 @@
-#include "platform/capture/RandrVirtualDisplay.h"
+#include "platform/capture/linux/RandrVirtualDisplay.h"
 
-#include "platform/capture/TerminationCleanup.h"
 #include "platform/capture/VirtualDisplayDescriptor.h"
+#include "platform/capture/linux/TerminationCleanup.h"
+#include "platform/display/linux/X11Randr.h"
 
 #include <QDebug>
 #include <X11/Xlib.h>
@@ -59,13 +60,7 @@ uint32_t RandrVirtualDisplay::create()
     if (!dpy) {
         return 0;
     }
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    // Monitors need RandR 1.5.
-    if (!XRRQueryExtension(dpy, &eventBase, &errorBase) || !XRRQueryVersion(dpy, &major, &minor)
-        || major * 100 + minor < 105) {
+    if (!X11Randr::hasMonitors(dpy)) {
         XCloseDisplay(dpy);
         return 0;
     }

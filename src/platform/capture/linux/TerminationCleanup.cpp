@@ -1,4 +1,4 @@
-#include "platform/capture/TerminationCleanup.h"
+#include "platform/capture/linux/TerminationCleanup.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/capture/PulseSoundInput.h"
+#include "platform/capture/linux/PulseSoundInput.h"
 
 namespace {
 // 20 ms blocks keep the hand-off latency low without waking the reader too often.
