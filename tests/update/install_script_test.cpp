@@ -268,3 +268,37 @@ TEST_F(Installer, RefusesAnInstallationItCannotReplace)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PackageScript, PacksOnlyAPlainProgramAndVersion)
+{
+    QTemporaryDir work;
+    const QString program = work.filePath(kProgram);
+    ASSERT_TRUE(writeFile(program, programText(), true));
+    const QString out = work.filePath("out.tar.gz");
+    ASSERT_TRUE(run(OSTREVA_SOURCE_DIR "/scripts/package", { program, "2.0.2.0", out }));
+    QProcess tar;
+    tar.start("tar", { "-xzOf", out, "ostreva/package.txt" });
+    ASSERT_TRUE(tar.waitForFinished());
+    EXPECT_EQ(tar.readAllStandardOutput(), "version=2.0.2.0\nexecutable=ostreva\n");
+
+    const QString oddName = work.filePath("my program");
+    ASSERT_TRUE(writeFile(oddName, programText(), true));
+    const QString notExecutable = work.filePath("plain");
+    ASSERT_TRUE(writeFile(notExecutable, "x"));
+    const QStringList refused[] = {
+        { program, "2.0.2.0$(touch X)", out },
+        { program, "", out },
+        { oddName, "2.0.2.0", out },
+        { notExecutable, "2.0.2.0", out },
+        { program, "2.0.2.0" },
+    };
+    for (const QStringList& arguments : refused) {
+        EXPECT_FALSE(run(OSTREVA_SOURCE_DIR "/scripts/package", arguments, work.path()))
+            << arguments.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(work.filePath("X")));
+}
+
+} // namespace
