@@ -1,5 +1,9 @@
 #pragma once
 
+#include "media/render/FullScreenSwitch.h"
+#include "media/render/PictureRect.h"
+#include "media/render/YuvRenderer.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QOpenGLFunctions>
@@ -17,11 +21,6 @@ class AnnotationSource;
 class IZkAnnotationSource;
 class IZkRemoteControlSource;
 class QHBoxLayout;
-class QLayout;
-class QOpenGLBuffer;
-class QOpenGLShaderProgram;
-class QOpenGLTexture;
-class QOpenGLVertexArrayObject;
 class QPushButton;
 class QTimer;
 class MediaSink_PC;
@@ -119,8 +118,6 @@ private:
     void buildCommon();
     void buildViewPage();
     void onContextAboutToBeDestroyed();
-    void ensureTextures();
-    void uploadPlanes();
     void drawVideo();
     void paintStroke();
     bool hasOwnContext() const;
@@ -134,25 +131,14 @@ private:
     QPushButton* makeBarButton(const char* icon);
 
     // Rendering.
-    QOpenGLShaderProgram* program_ = nullptr;
-    QOpenGLBuffer* vertexBuffer_ = nullptr;
-    QOpenGLVertexArrayObject* vertexArray_ = nullptr;
+    YuvRenderer renderer_;
+    bool shaderFailed_ = false;
     int videoW_ = 0;
     int videoH_ = 0;
     bool playing_ = false;
     double pixelRatio_ = 0.0;
-    int newWidth_ = 0;
-    int newHeight_ = 0;
-    // CPU copies of the shown picture; they outlive the GL context, so a new context redraws at once.
-    std::shared_ptr<uint8_t[]> yPlane_;
-    std::shared_ptr<uint8_t[]> uPlane_;
-    std::shared_ptr<uint8_t[]> vPlane_;
-    int planeW_ = 0;
-    int planeH_ = 0;
-    bool uploadPending_ = false;
-    std::shared_ptr<QOpenGLTexture> textureY_;
-    std::shared_ptr<QOpenGLTexture> textureU_;
-    std::shared_ptr<QOpenGLTexture> textureV_;
+    // Where the picture was last drawn.
+    PictureRect shownRect_;
 
     // Local stroke and pointer mode.
     QVector<QPoint> strokePoints_;
@@ -178,12 +164,7 @@ private:
     bool mirrorControl_ = false;
 
     // Full screen and maximise.
-    QPointer<QWidget> fullScreenHost_;
-    QRect savedParentGeometry_;
-    QRect savedGeometry_;
-    QPointer<QWidget> savedParent_;
-    QPointer<QLayout> savedParentLayout_;
-    int savedLayoutIndex_ = -1;
+    FullScreenSwitch fullScreenSwitch_;
     bool fullScreen_ = false;
     bool switching_ = false;
     bool maxSize_ = false;
