@@ -5,7 +5,6 @@
 #include "cast/mediasink/MediaSinkManager_PC.h"
 #include "cast/mediasink/MediaSink_PC.h"
 #include "collab/senders/annotation/AnnotationSource.h"
-#include "collab/senders/touch/ZkRemoteControlSource.h"
 #include "media/MediaResources.h"
 #include "media/player/ScreenshotFolder.h"
 #include "media/render/I420Layout.h"
@@ -33,9 +32,6 @@ constexpr int kPlayButtonPx = 80;
 constexpr int kBarRightPx = 100;
 constexpr int kBarBottomPx = 10;
 constexpr int kHiddenVoiceShiftPx = 30;
-constexpr int kTouchId = 1;
-constexpr const char* kStrokeColor = "#EA6666";
-constexpr const char* kAnnotationType = "annotation";
 constexpr const char* kOverlayStyle = "QLabel {background-color: transparent;}";
 
 } // namespace
@@ -43,6 +39,7 @@ constexpr const char* kOverlayStyle = "QLabel {background-color: transparent;}";
 YUVOpenGLWidget::YUVOpenGLWidget(QWidget* parent)
     : QOpenGLWidget(parent)
     , fullScreenSwitch_(this)
+    , pointer_(false, [this](float& x, float& y) { return convertPoints(x, y); })
 {
     buildCommon();
     buildViewPage();
@@ -52,10 +49,9 @@ YUVOpenGLWidget::YUVOpenGLWidget(bool mirrorControl, QWidget* parent)
     : QOpenGLWidget(parent)
     , mirrorControl_(mirrorControl)
     , fullScreenSwitch_(this)
+    , pointer_(true, [this](float& x, float& y) { return convertPoints(x, y); })
 {
     buildCommon();
-    annotationSource_ = std::make_shared<AnnotationSource>();
-    remoteControlSource_ = std::make_shared<ZkRemoteControlSource>();
 }
 
 YUVOpenGLWidget::~YUVOpenGLWidget()
@@ -67,14 +63,7 @@ YUVOpenGLWidget::~YUVOpenGLWidget()
         cleanupOpenGLResources();
         doneCurrent();
     }
-    if (annotationSource_) {
-        annotationSource_->stopMirrorControl();
-        annotationSource_->release();
-    }
-    if (remoteControlSource_) {
-        remoteControlSource_->stopRemoteControl();
-        remoteControlSource_->release();
-    }
+    pointer_.stopSenders();
     // The stream may outlive the view; its consumers must not.
     detachSink();
 }
@@ -86,11 +75,7 @@ void YUVOpenGLWidget::buildCommon()
     videoListener_ = std::make_shared<videoStreamListener>(this);
     connect(videoListener_.get(), &videoStreamListener::updateVideo, this, &YUVOpenGLWidget::slotShowYuv,
         Qt::QueuedConnection);
-    strokeColor_ = QColor(kStrokeColor);
-    strokeTimer_ = new QTimer(this);
-    // One hide per stroke; the next press starts it again.
-    strokeTimer_->setSingleShot(true);
-    connect(strokeTimer_, &QTimer::timeout, this, &YUVOpenGLWidget::hideStroke);
+    connect(&pointer_, &MirrorPointerInput::changed, this, [this] { update(); });
 }
 
 QPushButton* YUVOpenGLWidget::makeBarButton(const char* icon)
@@ -210,7 +195,7 @@ void YUVOpenGLWidget::paintGL()
         }
         removeCannotPreview();
     }
-    paintStroke();
+    pointer_.paintStroke(this);
 }
 
 void YUVOpenGLWidget::drawVideo()
@@ -222,22 +207,6 @@ void YUVOpenGLWidget::drawVideo()
              << "newWidth" << shownRect_.device.width() << "newHeight" << shownRect_.device.height() << "scale"
              << pixelRatio_;
     renderer_.draw(shownRect_.device);
-}
-
-void YUVOpenGLWidget::paintStroke()
-{
-    if ((strokePoints_.isEmpty() || strokeHidden_) && !buttonPressed_) {
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(strokeColor_, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    if (!strokePoints_.isEmpty() && !strokeHidden_) {
-        painter.drawPolyline(strokePoints_.constData(), strokePoints_.size());
-    }
-    if (buttonPressed_ && !strokePoints_.isEmpty()) {
-        painter.drawPolyline(strokePoints_.constData(), strokePoints_.size());
-    }
 }
 
 void YUVOpenGLWidget::slotShowYuv()
@@ -415,11 +384,11 @@ void YUVOpenGLWidget::showMask()
         mask->addItem(new QSpacerItem(1, int(0.4 * width()), QSizePolicy::Minimum, QSizePolicy::Expanding));
         setStyleSheet(kOverlayStyle);
     }
-    if (annotationSource_) {
-        annotationSource_->setDeviceId(peerDeviceId_);
-        annotationSource_->setScreenRect(kMirrorViewWidth, kMirrorViewHeight);
-        annotationSource_->startMirrorControl();
-        annotationSource_->showAll();
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setDeviceId(peerDeviceId_);
+        annotation->setScreenRect(kMirrorViewWidth, kMirrorViewHeight);
+        annotation->startMirrorControl();
+        annotation->showAll();
     }
 }
 
@@ -481,8 +450,8 @@ void YUVOpenGLWidget::toggleShowFullScreen()
     }
     update();
     resumeAfterSwitch();
-    if (annotationSource_) {
-        annotationSource_->setScreenRect(width(), height());
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setScreenRect(width(), height());
     }
     update();
     qDebug() << "toggleShowFullScreen completed";
@@ -515,8 +484,8 @@ void YUVOpenGLWidget::settleAfterSwitch(const QSize& size, bool nowFullScreen)
         resizeGL(size.width(), size.height());
         doneCurrent();
     }
-    if (annotationSource_) {
-        annotationSource_->setScreenRect(width(), height());
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setScreenRect(width(), height());
     }
     update();
 }
@@ -534,8 +503,8 @@ void YUVOpenGLWidget::ShowMaxSize(int w, int h)
     resizeGL(w, h);
     doneCurrent();
     resumeAfterSwitch();
-    if (annotationSource_) {
-        annotationSource_->setScreenRect(width(), height() - 2 * FullScreenSwitch::kMarginPx);
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setScreenRect(width(), height() - 2 * FullScreenSwitch::kMarginPx);
     }
     update();
     qDebug() << "toggleShowFullScreen completed";
@@ -544,7 +513,7 @@ void YUVOpenGLWidget::ShowMaxSize(int w, int h)
 void YUVOpenGLWidget::setShowMaxSize(bool maxSize)
 {
     maxSize_ = maxSize;
-    strokePoints_.clear();
+    pointer_.clearStroke();
 }
 
 void YUVOpenGLWidget::setFullScreenSize()
@@ -580,154 +549,51 @@ bool YUVOpenGLWidget::convertPoints(float& x, float& y)
 
 void YUVOpenGLWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    float x = float(event->pos().x());
-    float y = float(event->pos().y());
-    if (annotationMode_ && annotationSource_) {
-        annotationSource_->setFrameSize(videoW_, videoH_);
-        // Before the first frame the picture's place is unknown: nothing is drawn or sent.
-        if (!convertPoints(x, y)) {
-            return;
-        }
-        strokeHidden_ = false;
-        buttonPressed_ = true;
-        strokePoints_.clear();
-        strokeTimer_->stop();
-        strokeColor_ = QColor(QString::fromStdString(colorName_));
-        strokePoints_.append(event->pos());
-        strokePoints_.append(event->pos());
-        lastMapped_ = QPointF(x, y);
-        annotationSource_->onMousePress(mouseEventPoint(x, y, colorName_, kAnnotationType));
-    } else if (remoteControlMode_ && remoteControlSource_) {
-        if (!convertPoints(x, y)) {
-            return;
-        }
-        touchDown_ = true;
-        lastMapped_ = QPointF(x, y);
-        remoteControlSource_->onTouchDown(RemoteMouseEvent(kTouchId, x, y));
-        qDebug() << "down"
-                 << "x-------------" << x << "y----------" << y;
+    if (event->button() == Qt::LeftButton) {
+        pointer_.press(event->pos(), videoSize());
     }
 }
 
 void YUVOpenGLWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    float x = float(event->pos().x());
-    float y = float(event->pos().y());
-    if (buttonPressed_ && annotationMode_ && annotationSource_) {
-        strokePoints_.append(event->pos());
-        update();
-        annotationSource_->setFrameSize(videoW_, videoH_);
-        if (convertPoints(x, y)) {
-            lastMapped_ = QPointF(x, y);
-            annotationSource_->onMouseMove(mouseEventPoint(x, y, colorName_, kAnnotationType));
-        }
-    } else if (remoteControlMode_ && touchDown_ && remoteControlSource_) {
-        // Moves count only between a press that was sent and its release.
-        if (convertPoints(x, y)) {
-            lastMapped_ = QPointF(x, y);
-            remoteControlSource_->onTouchMove(RemoteMouseEvent(kTouchId, x, y));
-            qDebug() << "move"
-                     << "x-------------" << x << "y----------" << y;
-        }
-    }
+    pointer_.move(event->pos(), videoSize());
 }
 
 void YUVOpenGLWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        return;
+    if (event->button() == Qt::LeftButton) {
+        pointer_.release(event->pos(), videoSize());
     }
-    float x = float(event->pos().x());
-    float y = float(event->pos().y());
-    if (buttonPressed_ && annotationMode_ && annotationSource_) {
-        strokePoints_.append(event->pos());
-        buttonPressed_ = false;
-        update();
-        strokeTimer_->start(kStrokeHideMs);
-        annotationSource_->setFrameSize(videoW_, videoH_);
-        // A stroke that was opened is always closed, at its last known point if the picture went away.
-        if (!convertPoints(x, y)) {
-            x = float(lastMapped_.x());
-            y = float(lastMapped_.y());
-        }
-        annotationSource_->onMouseRelease(mouseEventPoint(x, y, colorName_, kAnnotationType));
-    } else if (remoteControlMode_ && touchDown_ && remoteControlSource_) {
-        touchDown_ = false;
-        if (!convertPoints(x, y)) {
-            x = float(lastMapped_.x());
-            y = float(lastMapped_.y());
-        }
-        remoteControlSource_->onTouchUp(RemoteMouseEvent(kTouchId, x, y));
-        qDebug() << "up"
-                 << "x-------------" << x << "y----------" << y;
-    }
-}
-
-bool YUVOpenGLWidget::isStrokeTimerActive() const
-{
-    return strokeTimer_->isActive();
-}
-
-void YUVOpenGLWidget::hideStroke()
-{
-    strokeHidden_ = true;
-    strokePoints_.clear();
-    update();
 }
 
 void YUVOpenGLWidget::slot_Annotation(std::string)
 {
-    if (!annotationMode_) {
-        annotationMode_ = true;
-        remoteControlMode_ = false;
-    }
+    pointer_.startAnnotation();
 }
 
 void YUVOpenGLWidget::slot_RemoteControl(std::string id)
 {
-    remoteControlMode_ = true;
-    annotationMode_ = false;
-    if (remoteControlSource_) {
-        remoteControlSource_->setDeviceId(id);
-        remoteControlSource_->setScreenRect(kMirrorViewWidth, kMirrorViewHeight);
-        remoteControlSource_->setFrameSize(videoW_, videoH_);
-        remoteControlSource_->startRemoteControl();
-    }
-    QMetaObject::invokeMethod(this, &YUVOpenGLWidget::hideStroke, Qt::QueuedConnection);
+    pointer_.startRemoteControl(id, kMirrorViewWidth, kMirrorViewHeight, videoSize());
 }
 
 void YUVOpenGLWidget::slot_ChangeColor(std::string color)
 {
-    colorName_ = std::move(color);
+    pointer_.setColor(std::move(color));
 }
 
 void YUVOpenGLWidget::slot_ClearAnnotation()
 {
-    strokePoints_.clear();
-    update();
-    if (annotationSource_) {
-        annotationSource_->clearAll();
-    }
+    pointer_.clearAnnotation();
 }
 
 void YUVOpenGLWidget::slot_Undo()
 {
-    if (annotationSource_) {
-        annotationSource_->undo();
-    }
-    strokePoints_.clear();
-    update();
+    pointer_.undo();
 }
 
 void YUVOpenGLWidget::slot_hideAnnotation()
 {
-    update();
-    if (annotationSource_) {
-        annotationSource_->clearAll();
-    }
+    pointer_.hideAnnotation();
 }
 
 // ---- Utilities -------------------------------------------------------------------------------------------
