@@ -1,3 +1,6 @@
+// Longer than our usual file: one class serves both builds of the view (view page, mirror control) behind the
+// interface its windows use. Drawing, the picture rectangle, the full-screen switch and pointer input live in
+// classes beside it; what is left here (bar, overlays, playing and sizing) shares the widget's own state.
 #include "media/render/YUVOpenGLWidget.h"
 
 #include "cast/core/DiZazaDuviri.h"
