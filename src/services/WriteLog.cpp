@@ -82,6 +82,8 @@ WriteLog::~WriteLog()
         quit();
         wait();
     }
+    // Opened for a fatal record by a writer whose thread never ran.
+    delete m_logFile;
 }
 
 void WriteLog::initLog()
@@ -101,8 +103,10 @@ void WriteLog::writeToFile(QtMsgType type, const QMessageLogContext& context, co
         QMutexLocker locker(&m_bufferLock);
         m_buffer.append(record);
     }
-    // The process ends right after a fatal message: write everything now, on this thread.
+    // The process ends right after a fatal message: write everything now, on this thread, opening the file
+    // here when the writer's thread has not got to it yet.
     if (type == QtFatalMsg) {
+        ensureLogFile();
         flushBuffer();
     }
 }
@@ -161,19 +165,16 @@ void WriteLog::startSave()
 
 void WriteLog::run()
 {
-    rotate();
-    openLogFile();
+    ensureLogFile();
 
-    m_flushTimer = new QTimer();
+    m_flushTimer = std::make_unique<QTimer>();
     m_flushTimer->setSingleShot(true);
-    connect(m_flushTimer, &QTimer::timeout, this, &WriteLog::startSave);
+    connect(m_flushTimer.get(), &QTimer::timeout, this, &WriteLog::startSave);
     m_flushTimer->start(kFirstFlushMs);
 
     exec();
 
-    m_flushTimer->stop();
-    delete m_flushTimer;
-    m_flushTimer = nullptr;
+    m_flushTimer.reset();
     startSave();
 
     QMutexLocker locker(&m_fileLock);
@@ -194,22 +195,44 @@ void WriteLog::rotate()
     }
 }
 
-void WriteLog::openLogFile()
+QString WriteLog::openLogFile()
 {
     auto* file = new QFile(m_logFolder + "/" + fileNameFor(QDateTime::currentDateTime()));
     // Appending: a second run started in the same second shares the file instead of emptying it.
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qCritical().noquote() << "open log file fail" << file->errorString();
+        const QString reason = file->errorString();
         delete file;
-        return;
+        return reason;
     }
     QMutexLocker locker(&m_fileLock);
     m_logFile = file;
+    return QString();
+}
+
+void WriteLog::ensureLogFile()
+{
+    QString failure;
+    {
+        QMutexLocker locker(&m_fileLock);
+        if (m_fileTried) {
+            return;
+        }
+        m_fileTried = true;
+        rotate();
+        failure = openLogFile();
+    }
+    // Reported outside the lock: the message comes back to this writer through the message handler.
+    if (!failure.isEmpty()) {
+        qCritical().noquote() << "open log file fail" << failure;
+    }
 }
 
 bool WriteLog::flushBuffer()
 {
     QMutexLocker fileLocker(&m_fileLock);
+    if (!m_fileTried) {
+        return false;
+    }
     QStringList batch;
     {
         QMutexLocker locker(&m_bufferLock);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <memory>
 
 class WriteLog : public QThread
 {
@@ -56,7 +57,10 @@ protected:
 
 private:
     void rotate();
-    void openLogFile();
+    // The reason when the file cannot be opened, else "".
+    QString openLogFile();
+    // Rotates and opens the file once, on whichever thread needs it first.
+    void ensureLogFile();
     // Writes what is buffered, in order; returns whether anything was taken.
     bool flushBuffer();
 
@@ -68,7 +72,9 @@ private:
     // Held while the file is written, so a fatal record written from another thread keeps its place.
     mutable QRecursiveMutex m_fileLock;
     QFile* m_logFile = nullptr;
+    // Whether the file was tried yet; until then records stay queued.
+    bool m_fileTried = false;
     QString m_logFolder;
     QHash<QtMsgType, QString> m_levelTags;
-    QTimer* m_flushTimer = nullptr;
+    std::unique_ptr<QTimer> m_flushTimer;
 };

@@ -14,8 +14,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -220,6 +222,32 @@ TEST(LogFlush, RecordsQueuedBeforeTheThreadStartsAreWrittenFirstInOrder)
     }
 }
 
+TEST(LogFlush, AFatalRecordBeforeTheFileIsOpenKeepsEverythingQueuedInOrder)
+{
+    QTemporaryDir folder;
+    {
+        WriteLog writer(nullptr, folder.path());
+        writer.initLog();
+        // Straight after the start, before the writer's thread has (normally) opened its file.
+        const QMessageLogContext context("z.cpp", 3, "boot", "default");
+        writer.writeToFile(QtWarningMsg, context, "first");
+        writer.writeToFile(QtCriticalMsg, context, "second");
+        writer.writeToFile(QtFatalMsg, context, "third");
+        writer.writeToFile(QtInfoMsg, context, "fourth");
+    }
+
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines = readAll(folder.filePath(files.first())).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected { "[Warning][first]", "[Error][second]", "[Error][third]", "[Info][fourth]" };
+    ASSERT_EQ(lines.size(), expected.size()) << lines.join('\n').toStdString();
+    for (int i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines.at(i).contains(QRegularExpression(
+            kTimePrefix.pattern() + QRegularExpression::escape(expected.at(i) + "[boot][3][z.cpp]") + "$")))
+            << lines.at(i).toStdString();
+    }
+}
+
 // Critical messages that reached the handler installed by a test; the writer's thread reports them.
 QMutex g_handledLock;
 QStringList g_handled;
@@ -346,14 +374,31 @@ TEST(LogHookTest, FatalChild)
     qFatal("fatal %s", "boom");
 }
 
-TEST(LogHookTest, FatalMessageIsWrittenBeforeTheProcessEnds)
+// Run only as a child: a fatal record in early start-up, before the writer's thread has run at all, then the
+// abort that follows a fatal message.
+TEST(LogHookTest, EarlyFatalChild)
+{
+    if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    WriteLog writer(nullptr, qEnvironmentVariable(kFatalChildFolder));
+    writer.writeToFile(QtDebugMsg, QMessageLogContext(), "still buffered");
+    writer.writeToFile(QtFatalMsg, QMessageLogContext(), "fatal boom");
+    std::abort();
+}
+
+class FatalChild : public testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(FatalChild, WritesTheFatalMessageBeforeTheProcessEnds)
 {
     QTemporaryDir folder;
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kFatalChildFolder, folder.path());
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), { "--gtest_filter=LogHookTest.FatalChild" });
+    child.start(QCoreApplication::applicationFilePath(), { QString("--gtest_filter=LogHookTest.") + GetParam() });
     ASSERT_TRUE(child.waitForFinished(60000));
     EXPECT_TRUE(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
 
@@ -365,5 +410,8 @@ TEST(LogHookTest, FatalMessageIsWrittenBeforeTheProcessEnds)
     EXPECT_GE(buffered, 0) << text.toStdString();
     EXPECT_GT(fatal, buffered) << text.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(LogHookTest, FatalChild, testing::Values("FatalChild", "EarlyFatalChild"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

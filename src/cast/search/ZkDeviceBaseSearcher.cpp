@@ -8,11 +8,23 @@ void ZkDeviceBaseSearcher::init()
     std::shared_ptr<ZkDeviceSearcherProcessor> processor;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        if (!processor_) {
-            processor_ = std::make_shared<ZkDeviceSearcherProcessor>();
-            processor_->init();
-        }
         processor = processor_;
+    }
+    if (!processor) {
+        // Registered outside our lock: results arrive holding the bridge's lock and then take ours.
+        auto made = std::make_shared<ZkDeviceSearcherProcessor>();
+        made->init();
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            if (!processor_) {
+                processor_ = made;
+            }
+            processor = processor_;
+        }
+        // Another init got there first: ours leaves the bridge again.
+        if (processor != made) {
+            made->release();
+        }
     }
     processor->addDeviceSearchListener(shared_from_this());
 }

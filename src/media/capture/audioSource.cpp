@@ -109,6 +109,11 @@ void audioSource::stop()
 {
     std::lock_guard<std::mutex> guard(startStopLock_);
     run_.set(CaptureRunState::Stopped);
+    // A blocking read gives up once stopped, so the thread ends promptly; a stop from the capture thread
+    // itself leaves the join to the next start or the destructor.
+    if (capture_.joinable() && capture_.get_id() != std::this_thread::get_id()) {
+        capture_.join();
+    }
 }
 
 void audioSource::pause()

@@ -64,8 +64,6 @@ public:
     int openCount() const { return opens_; }
 
 private:
-    enum RunState { Stopped = 0, Running = 1, Paused = 2 };
-
     void initAudioDeviceCheck();
     bool checkVirtualAudioDevice(const QString& name);
     void showInstallGuideDialog(const QString& name);

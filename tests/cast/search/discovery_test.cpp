@@ -3,15 +3,21 @@
 #include "cast/search/ZkClientSearcher.h"
 #include "cast/search/ZkDeviceSearcherProcessor.h"
 #include "cast/search/ZkGroupSearcher.h"
+#include "support/CaptureFakes.h"
 #include "support/Envelope.h"
 #include "support/InboundCase.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
 
 #include <QVariant>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -198,6 +204,146 @@ TEST(Discovery, SearcherReleaseLeavesItsProcessorWhichThenLeavesTheBridge)
     EXPECT_EQ(processor->getProcessorSize(), 0u);
     processor->release();
     EXPECT_EQ(bridge->messageListeners().size(), before);
+}
+
+// Holds the bridge's text dispatch, and with it the bridge's message lock, until let go.
+class DispatchHolder : public ZkTMessageListener
+{
+public:
+    bool onZkTMessage(
+        const std::string& address, const std::string&, const rapidjson::Value&, const std::string&) override
+    {
+        if (address != "hold") {
+            return false;
+        }
+        std::unique_lock<std::mutex> lock(lock_);
+        holding_ = true;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::milliseconds(kHoldMs), [&] { return released_; });
+        return true;
+    }
+    bool waitHolding()
+    {
+        std::unique_lock<std::mutex> lock(lock_);
+        return changed_.wait_for(lock, std::chrono::milliseconds(kLimitMs), [&] { return holding_; });
+    }
+    void letGo()
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+    static constexpr int kLimitMs = 10000;
+    // Longer than any wait on a test's side, so the hold outlasts it.
+    static constexpr int kHoldMs = 3 * kLimitMs;
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+class CountingSearchListener : public IDeviceSearchedListener
+{
+public:
+    void release() override { }
+    void onDeviceSearched(SearchedDevice) override { ++count; }
+    std::atomic<int> count { 0 };
+};
+
+bool finishes(std::future<void>& task)
+{
+    return task.wait_for(std::chrono::milliseconds(DispatchHolder::kLimitMs)) == std::future_status::ready;
+}
+
+// Processors stay registered with the bridge after their searcher leaves; a test leaves none of its own behind.
+void releaseProcessorsAfter(size_t kept)
+{
+    const auto listeners = DiZazaDuviriCore::getInstance()->messageListeners();
+    for (size_t i = kept; i < listeners.size(); ++i) {
+        if (auto processor = std::dynamic_pointer_cast<ZkDeviceSearcherProcessor>(listeners[i])) {
+            processor->release();
+        }
+    }
+}
+
+// A result on the hub's thread takes the bridge's lock and then the searcher's; a searcher being set up must
+// never hold its own lock while it waits for the bridge.
+TEST(DiscoveryLocks, ASearcherBeingSetUpStaysFreeWhileItWaitsForTheBridge)
+{
+    auto hub = TestHub::bridgeOnly();
+    auto* bridge = DiZazaDuviriCore::getInstance();
+    const size_t before = bridge->messageListeners().size();
+    auto holder = std::make_shared<DispatchHolder>();
+    bridge->registeMessageListener("hold", holder);
+    hub->injectText(R"({"address":"hold","action":"a","data":{}})");
+    ASSERT_TRUE(holder->waitHolding());
+
+    auto searcher = std::make_shared<ZkClientSearcher>();
+    std::atomic<bool> setUpBegun { false };
+    auto setUp = std::async(std::launch::async, [&] {
+        setUpBegun = true;
+        searcher->init();
+    });
+    ASSERT_TRUE(capturetest::waitUntil([&] { return setUpBegun.load(); }));
+    auto renamed = std::async(std::launch::async, [&] { searcher->setName("desk"); });
+    const bool renamedMeanwhile = finishes(renamed);
+
+    holder->letGo();
+    ASSERT_TRUE(finishes(setUp));
+    ASSERT_TRUE(finishes(renamed));
+    EXPECT_TRUE(renamedMeanwhile);
+    searcher->release();
+    bridge->unRegisterMessageListener(holder);
+    releaseProcessorsAfter(before);
+}
+
+TEST(DiscoveryLocks, SearchersComeAndGoWhileResultsArrive)
+{
+    constexpr int kResults = 1500;
+    constexpr int kSearchersPerThread = 150;
+
+    auto hub = TestHub::bridgeOnly();
+    auto* bridge = DiZazaDuviriCore::getInstance();
+    const size_t before = bridge->messageListeners().size();
+    // Set up first, so its processor is the one that takes every result.
+    auto steady = std::make_shared<ZkClientSearcher>();
+    auto heard = std::make_shared<CountingSearchListener>();
+    steady->setName("own desk");
+    steady->addSearchListener(heard);
+    steady->init();
+
+    std::vector<std::future<void>> tasks;
+    tasks.push_back(std::async(std::launch::async, [&] {
+        for (int i = 0; i < kResults; ++i) {
+            hub->injectText(searched(R"({"name":"Room )" + std::to_string(i)
+                + R"(","protol":"_zkclient._tcp","ip":"192.168.1.20","port":9000,"action":"add"})"));
+        }
+    }));
+    for (int t = 0; t < 2; ++t) {
+        tasks.push_back(std::async(std::launch::async, [&] {
+            for (int i = 0; i < kSearchersPerThread; ++i) {
+                auto searcher = i % 2 ? std::shared_ptr<ZkDeviceBaseSearcher>(std::make_shared<ZkClientSearcher>())
+                                      : std::make_shared<ZkGroupSearcher>();
+                searcher->setName("own desk");
+                searcher->addSearchListener(std::make_shared<CountingSearchListener>());
+                searcher->init();
+                steady->setName(i % 2 ? "own desk" : "other desk");
+                searcher->release();
+            }
+        }));
+    }
+    for (auto& task : tasks) {
+        ASSERT_TRUE(finishes(task));
+    }
+
+    ASSERT_TRUE(hub->waitDelivered(DispatchHolder::kLimitMs));
+    // No result carries either of the steady searcher's own names.
+    EXPECT_EQ(heard->count.load(), kResults);
+    steady->release();
+    releaseProcessorsAfter(before);
 }
 
 struct SameReceiverCase

@@ -7,10 +7,16 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using capturetest::FakeLoopbackSoundDriver;
 using capturetest::FakeSoundGuidePrompt;
@@ -238,6 +244,115 @@ INSTANTIATE_TEST_SUITE_P(Opens, FailingOpens,
         FailingOpen { "MissingDevice", { "wav", "/nonexistent/loopback.wav", {} },
             "avformat_open_input failed: No such file or directory" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Marks the end of the thread that first asked it for the device, which is the capture thread.
+class ThreadEndingInput : public SoundInput
+{
+public:
+    explicit ThreadEndingInput(std::shared_ptr<SoundInput> inner)
+        : inner_(std::move(inner))
+    {
+    }
+    CaptureInputTarget loopbackInput(int sampleRate, int channels) override
+    {
+        thread_local EndMark mark;
+        mark.ended = ended_;
+        asked_->store(true);
+        return inner_->loopbackInput(sampleRate, channels);
+    }
+    bool asked() const { return asked_->load(); }
+    bool ended() const { return ended_->load(); }
+
+private:
+    struct EndMark
+    {
+        ~EndMark()
+        {
+            if (ended) {
+                ended->store(true);
+            }
+        }
+        std::shared_ptr<std::atomic<bool>> ended;
+    };
+    std::shared_ptr<SoundInput> inner_;
+    std::shared_ptr<std::atomic<bool>> asked_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Accepts one connection on loopback and never sends: a read from it blocks until interrupted.
+class SilentPeer
+{
+public:
+    SilentPeer()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd_, 1) == 0
+            && getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~SilentPeer() { close(fd_); }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+enum class StopWhile { Sending, Paused, BlockedInARead };
+
+void PrintTo(StopWhile state, std::ostream* os)
+{
+    *os << (state == StopWhile::Sending ? "Sending" : state == StopWhile::Paused ? "Paused" : "BlockedInARead");
+}
+
+class StopJoins : public AudioSourceTest, public ::testing::WithParamInterface<StopWhile>
+{
+};
+
+TEST_P(StopJoins, TheCaptureThreadHasEndedWhenStopReturns)
+{
+    SilentPeer peer;
+    std::shared_ptr<SoundInput> inner;
+    if (GetParam() == StopWhile::BlockedInARead) {
+        ASSERT_NE(peer.port(), 0);
+        inner = std::make_shared<NamedSoundInput>(
+            CaptureInputTarget { "s16le", "tcp://127.0.0.1:" + std::to_string(peer.port()),
+                { { "sample_rate", "44100" }, { "ch_layout", "mono" } } });
+    } else {
+        inner = std::make_shared<LavfiSoundInput>(LavfiSoundInput::Tone {});
+    }
+    auto input = std::make_shared<ThreadEndingInput>(inner);
+    auto source = sourceFor(input);
+    source->start();
+    if (GetParam() == StopWhile::BlockedInARead) {
+        ASSERT_TRUE(capturetest::waitUntil([&] { return input->asked(); }));
+    } else {
+        ASSERT_TRUE(waitForMedia(2));
+    }
+    if (GetParam() == StopWhile::Paused) {
+        source->pause();
+    }
+    auto stopped = std::async(std::launch::async, [&] { source->stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(capturetest::kWaitMs)), std::future_status::ready);
+    EXPECT_TRUE(input->ended());
+    const uint64_t after = hub_->mediaCount();
+    source->stop();
+    EXPECT_EQ(hub_->mediaCount(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StopJoins,
+    ::testing::Values(StopWhile::Sending, StopWhile::Paused, StopWhile::BlockedInARead), [](const auto& info) {
+        std::ostringstream name;
+        PrintTo(info.param, &name);
+        return name.str();
+    });
 
 struct DeviceListCase
 {
