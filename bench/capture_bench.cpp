@@ -28,12 +28,12 @@ extern "C" {
 #include "media/capture/videoSource.h"
 #include "platform/capture/CaptureRegion.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
-#include "platform/capture/PulseLoopbackSoundDriver.h"
-#include "platform/capture/PulseSoundInput.h"
-#include "platform/capture/X11DisplayGeometry.h"
-#include "platform/capture/X11GrabScreenInput.h"
-#include "platform/capture/XvfbVirtualDisplay.h"
-#include "platform/hub/RecordingHub.h"
+#include "platform/capture/linux/PulseLoopbackSoundDriver.h"
+#include "platform/capture/linux/PulseSoundInput.h"
+#include "platform/capture/linux/X11DisplayGeometry.h"
+#include "platform/capture/linux/X11GrabScreenInput.h"
+#include "platform/capture/linux/XvfbVirtualDisplay.h"
+#include "platform/hub/record/RecordingHub.h"
 
 extern char** environ;
 

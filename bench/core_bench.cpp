@@ -4,7 +4,7 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkMessage.h"
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 
 #include <cstdlib>
 #include <rapidjson/document.h>

@@ -3,7 +3,7 @@
 // byte picks the channel, and for video the next three bytes split the rest into header and planes.
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,330 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+    <context>
+        <name>CustomMessageBox</name>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+    </context>
+    <context>
+        <name>CustomTitleBar</name>
+        <message>
+            <source>&lt;span style='color:#FFFFFF;'&gt;Ostreva&lt;/span&gt;</source>
+            <translation>&lt;span style='color:#FFFFFF;'&gt;Ostreva&lt;/span&gt;</translation>
+        </message>
+    </context>
+    <context>
+        <name>SearchLineEdit</name>
+        <message>
+            <source>Session ID or IP</source>
+            <translation>投屏码 或 IP 地址</translation>
+        </message>
+    </context>
+    <context>
+        <name>inputDialog</name>
+        <message>
+            <source>Save</source>
+            <translation>保存</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Hint</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>The device name cannot be empty</source>
+            <translation>设备名称不能为空</translation>
+        </message>
+        <message>
+            <source>Session ID for </source>
+            <translation>投屏码，设备：</translation>
+        </message>
+    </context>
+    <context>
+        <name>renameDialog</name>
+        <message>
+            <source>Dialog</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>PushButton</source>
+            <translation>按下按钮</translation>
+        </message>
+        <message>
+            <source>Device name</source>
+            <translation>设备名</translation>
+        </message>
+        <message>
+            <source>Up to 16 characters</source>
+            <translation>最多 16 个字符</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConnectedWidget</name>
+        <message>
+            <source>Source:Share full screen</source>
+            <translation>来源：共享全屏</translation>
+        </message>
+        <message>
+            <source>Source:Enable extend screen</source>
+            <translation>来源：启用扩展屏幕</translation>
+        </message>
+        <message>
+            <source>You are connected</source>
+            <translation>您已连接</translation>
+        </message>
+        <message>
+            <source>Mirror</source>
+            <translation>投屏</translation>
+        </message>
+        <message>
+            <source>Mirror control</source>
+            <translation>投屏控制</translation>
+        </message>
+        <message>
+            <source>To mirror, enable screen recording for Ostreva in System Settings.
+Then you need to restart Ostreva.</source>
+            <translation>如需投屏，请在系统设置中为 Ostreva 开启屏幕录制权限。
+然后需要重新启动 Ostreva。</translation>
+        </message>
+        <message>
+            <source>Share full screen</source>
+            <translation>共享全屏</translation>
+        </message>
+        <message>
+            <source>Enable extend screen</source>
+            <translation>启用扩展屏幕</translation>
+        </message>
+        <message>
+            <source>Waiting for permission to pass</source>
+            <translation>正在等待对方允许</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+    </context>
+    <context>
+        <name>MirrorInfoWidget</name>
+        <message>
+            <source>Mirror</source>
+            <translation>投屏</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
+        <message>
+            <source>Invite to share the screen</source>
+            <translation>邀请共享屏幕</translation>
+        </message>
+        <message>
+            <source>Refuse</source>
+            <translation>拒绝</translation>
+        </message>
+        <message>
+            <source>Accept</source>
+            <translation>接受</translation>
+        </message>
+    </context>
+    <context>
+        <name>AboutWidget</name>
+        <message>
+            <source>About</source>
+            <translation>关于</translation>
+        </message>
+        <message>
+            <source>Version%1</source>
+            <translation>版本%1</translation>
+        </message>
+        <message>
+            <source>Check</source>
+            <translation>检查</translation>
+        </message>
+        <message>
+            <source>Update</source>
+            <translation>更新</translation>
+        </message>
+        <message>
+            <source>Install Now</source>
+            <translation>现在安装</translation>
+        </message>
+        <message>
+            <source> available</source>
+            <translation> 可用</translation>
+        </message>
+        <message>
+            <source> Download successful</source>
+            <translation> 下载成功</translation>
+        </message>
+        <message>
+            <source>Already Updated.</source>
+            <translation>已更新。</translation>
+        </message>
+        <message>
+            <source>Privacy policy</source>
+            <translation>隐私政策</translation>
+        </message>
+    </context>
+    <context>
+        <name>DlgChooseUpdate</name>
+        <message>
+            <source>Dialog</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>Next time</source>
+            <translation>下次再说</translation>
+        </message>
+        <message>
+            <source>Update now</source>
+            <translation>立即升级</translation>
+        </message>
+        <message>
+            <source>New version detected</source>
+            <translation>检测到新版本</translation>
+        </message>
+        <message>
+            <source>New version available: %1</source>
+            <translation>新版本可用：%1</translation>
+        </message>
+    </context>
+    <context>
+        <name>FileDownloader</name>
+        <message>
+            <source>Screenshot Failed</source>
+            <translation>截图失败</translation>
+        </message>
+        <message>
+            <source>Screenshot "</source>
+            <translation>截图“</translation>
+        </message>
+        <message>
+            <source>" successfully saved to desktop</source>
+            <translation>”已成功保存到桌面</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainWindow</name>
+        <message>
+            <source>MainWindow</source>
+            <translation>Ostreva</translation>
+        </message>
+        <message>
+            <source>Ostreva</source>
+            <translation>Ostreva</translation>
+        </message>
+        <message>
+            <source>MirrorControl disable</source>
+            <translation>镜像控制不可用</translation>
+        </message>
+        <message>
+            <source>Connect</source>
+            <translation>连接</translation>
+        </message>
+        <message>
+            <source>View</source>
+            <translation>查看</translation>
+        </message>
+        <message>
+            <source>Share Items</source>
+            <translation>共享内容</translation>
+        </message>
+        <message>
+            <source>Virtual Devices</source>
+            <translation>虚拟设备</translation>
+        </message>
+        <message>
+            <source>WhiteBoard</source>
+            <translation>白板</translation>
+        </message>
+        <message>
+            <source>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;Oh Snap!&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi unconnected.&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; Please check your Wi-Fi connection.&lt;/span&gt;</source>
+            <translation>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;糟糕！&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi 未连接。&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; 请检查您的 Wi-Fi 连接。&lt;/span&gt;</translation>
+        </message>
+    </context>
+    <context>
+        <name>NetWorkManager</name>
+        <message>
+            <source>Wired Connection</source>
+            <translation>有线连接</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdateDialog</name>
+        <message>
+            <source>Software Update</source>
+            <translation>软件更新</translation>
+        </message>
+        <message>
+            <source>Software Update Available</source>
+            <translation>软件更新可用</translation>
+        </message>
+        <message>
+            <source>Install Later</source>
+            <translation>稍后安装</translation>
+        </message>
+        <message>
+            <source>Download Now</source>
+            <translation>立即下载</translation>
+        </message>
+    </context>
+    <context>
+        <name>UpdateManager</name>
+        <message>
+            <source>Network Error</source>
+            <translation>网络错误</translation>
+        </message>
+        <message>
+            <source>The current version is the latest</source>
+            <translation>当前已是最新版本</translation>
+        </message>
+        <message>
+            <source>Invalid response format</source>
+            <translation>无效的响应格式</translation>
+        </message>
+        <message>
+            <source>Could not save update file</source>
+            <translation>无法保存更新文件</translation>
+        </message>
+    </context>
+    <context>
+        <name>videoControlWidget</name>
+        <message>
+            <source>Share Video</source>
+            <translation>共享视频</translation>
+        </message>
+        <message>
+            <source>Namenamenamename.mov</source>
+            <translation>Namenamenamename.mov</translation>
+        </message>
+    </context>
+    <context>
+        <name>YUVOpenGLWidget</name>
+        <message>
+            <source>Cannot previewed</source>
+            <translation>无法预览</translation>
+        </message>
+        <message>
+            <source>Please switch on BroadRere on the main device</source>
+            <translation>请在主设备上打开 BroadRere</translation>
+        </message>
+        <message>
+            <source>%1</source>
+            <translation>%1</translation>
+        </message>
+    </context>
 </TS>

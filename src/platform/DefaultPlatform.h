@@ -7,10 +7,26 @@
 
 #include <memory>
 
+class DisplayGeometry;
+class LoopbackSoundDriver;
+class ScreenInput;
+class SoundGuidePrompt;
+class SoundInput;
+class VirtualDisplay;
+
 class DefaultPlatform
 {
 public:
     static std::shared_ptr<INetworkInfo> createNetwork();
     static std::shared_ptr<IDisplayLayout> createDisplay();
     static std::shared_ptr<IPermissionPlatform> createPermissions();
+
+    static std::shared_ptr<ScreenInput> createScreenInput();
+    static std::shared_ptr<DisplayGeometry> createDisplayGeometry();
+    static std::shared_ptr<SoundInput> createSoundInput();
+    static std::shared_ptr<LoopbackSoundDriver> createSoundDriver();
+    // Message boxes when a screen can show them, else the log.
+    static std::shared_ptr<SoundGuidePrompt> createSoundGuidePrompt();
+    //   OSTREVA_VIRTUAL_DISPLAY=randr|xvfb  picks the extended screen's backend (default: RandR, else a private Xvfb)
+    static std::shared_ptr<VirtualDisplay> createVirtualDisplay();
 };

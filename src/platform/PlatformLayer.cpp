@@ -1,6 +1,12 @@
 #include "platform/PlatformLayer.h"
 
 #include "platform/DefaultPlatform.h"
+#include "platform/capture/DisplayGeometry.h"
+#include "platform/capture/LoopbackSoundDriver.h"
+#include "platform/capture/ScreenInput.h"
+#include "platform/capture/SoundGuidePrompt.h"
+#include "platform/capture/SoundInput.h"
+#include "platform/capture/VirtualDisplay.h"
 
 #include <mutex>
 
@@ -66,4 +72,34 @@ void PlatformLayer::setDisplay(std::shared_ptr<IDisplayLayout> display)
 void PlatformLayer::setPermissions(std::shared_ptr<IPermissionPlatform> permissions)
 {
     put(registry().permissions, std::move(permissions));
+}
+
+std::shared_ptr<ScreenInput> PlatformLayer::screenInput()
+{
+    return DefaultPlatform::createScreenInput();
+}
+
+std::shared_ptr<DisplayGeometry> PlatformLayer::displayGeometry()
+{
+    return DefaultPlatform::createDisplayGeometry();
+}
+
+std::shared_ptr<SoundInput> PlatformLayer::soundInput()
+{
+    return DefaultPlatform::createSoundInput();
+}
+
+std::shared_ptr<LoopbackSoundDriver> PlatformLayer::soundDriver()
+{
+    return DefaultPlatform::createSoundDriver();
+}
+
+std::shared_ptr<SoundGuidePrompt> PlatformLayer::soundGuidePrompt()
+{
+    return DefaultPlatform::createSoundGuidePrompt();
+}
+
+std::shared_ptr<VirtualDisplay> PlatformLayer::virtualDisplay()
+{
+    return DefaultPlatform::createVirtualDisplay();
 }

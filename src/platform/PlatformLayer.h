@@ -8,6 +8,13 @@
 
 #include <memory>
 
+class DisplayGeometry;
+class LoopbackSoundDriver;
+class ScreenInput;
+class SoundGuidePrompt;
+class SoundInput;
+class VirtualDisplay;
+
 class PlatformLayer
 {
 public:
@@ -18,4 +25,13 @@ public:
     static void setNetwork(std::shared_ptr<INetworkInfo> network);
     static void setDisplay(std::shared_ptr<IDisplayLayout> display);
     static void setPermissions(std::shared_ptr<IPermissionPlatform> permissions);
+
+    // Capture pieces are made anew for every caller: each may hold a device, a server or a choice of its own.
+    // Tests hand their fakes to the capture sources and to VirtualDisplayFacade directly.
+    static std::shared_ptr<ScreenInput> screenInput();
+    static std::shared_ptr<DisplayGeometry> displayGeometry();
+    static std::shared_ptr<SoundInput> soundInput();
+    static std::shared_ptr<LoopbackSoundDriver> soundDriver();
+    static std::shared_ptr<SoundGuidePrompt> soundGuidePrompt();
+    static std::shared_ptr<VirtualDisplay> virtualDisplay();
 };

@@ -56,17 +56,24 @@ void MirroControlProcessor::cancelRequestModeratorPermission(std::string, std::s
 void MirroControlProcessor::inviteResponse(const std::string& deviceId, bool result, const std::string& deviceName,
     const std::string& from, const std::string& reason)
 {
-    ZkMessage message(kModule, "onInviteResponse");
-    message.addData("deviceId", deviceId);
-    message.addData("result", result);
+    const auto message = inviteResponseMessage(deviceId, result, deviceName, from, reason);
+    DiZazaDuviriCore::getInstance()->sendMessage(ZkMessage::wrapForDevice(deviceId, *message));
+}
+
+std::unique_ptr<ZkMessage> MirroControlProcessor::inviteResponseMessage(const std::string& deviceId, bool result,
+    const std::string& deviceName, const std::string& from, const std::string& reason)
+{
+    auto message = std::make_unique<ZkMessage>(kModule, "onInviteResponse");
+    message->addData("deviceId", deviceId);
+    message->addData("result", result);
     if (!reason.empty()) {
-        message.addData("reason", reason);
+        message->addData("reason", reason);
     }
     if (!from.empty()) {
-        message.addData("from", from);
+        message->addData("from", from);
     }
-    message.addData("deviceName", deviceName);
-    DiZazaDuviriCore::getInstance()->sendMessage(ZkMessage::wrapForDevice(deviceId, message));
+    message->addData("deviceName", deviceName);
+    return message;
 }
 
 bool MirroControlProcessor::onZkTMessage(

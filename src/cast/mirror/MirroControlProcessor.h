@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class ZkMessage;
+
 // Speaks the "mirro" module: the permission handshake for mirroring, in both directions.
 class MirroControlProcessor : public ZkTMessageListener, public std::enable_shared_from_this<MirroControlProcessor>
 {
@@ -27,6 +29,9 @@ public:
     // The answer to a receiver's invitation; reason and from are sent only when not empty.
     void inviteResponse(const std::string& deviceId, bool result, const std::string& deviceName,
         const std::string& from, const std::string& reason);
+    // The unwrapped invitation answer that inviteResponse sends; the application prints it before sending.
+    static std::unique_ptr<ZkMessage> inviteResponseMessage(const std::string& deviceId, bool result,
+        const std::string& deviceName, const std::string& from, const std::string& reason);
 
     bool onZkTMessage(const std::string& address, const std::string& action, const rapidjson::Value& data,
         const std::string& raw) override;

@@ -1,6 +1,6 @@
 #include "media/capture/VirtualDisplayFacade.h"
 
-#include "platform/capture/CapturePlatform.h"
+#include "platform/PlatformLayer.h"
 #include "platform/capture/VirtualDisplay.h"
 
 VirtualDisplayFacade* VirtualDisplayFacade::instance()
@@ -51,7 +51,7 @@ bool VirtualDisplayFacade::region(CaptureRegion* region) const
 VirtualDisplay* VirtualDisplayFacade::backendLocked() const
 {
     if (!backend_) {
-        backend_ = CapturePlatform::virtualDisplay();
+        backend_ = PlatformLayer::virtualDisplay();
     }
     return backend_.get();
 }

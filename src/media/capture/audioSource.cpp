@@ -17,7 +17,7 @@ extern "C" {
 
 #include "cast/core/ZkMessage.h"
 #include "media/capture/CaptureInputOpener.h"
-#include "platform/capture/CapturePlatform.h"
+#include "platform/PlatformLayer.h"
 #include "platform/capture/LoopbackSoundDriver.h"
 #include "platform/capture/SoundGuidePrompt.h"
 #include "platform/capture/SoundInput.h"
@@ -46,7 +46,7 @@ QString errorText(int code)
 
 audioSource::audioSource()
     : audioSource(
-        Inputs { CapturePlatform::soundInput(), CapturePlatform::soundDriver(), CapturePlatform::soundGuidePrompt() })
+        Inputs { PlatformLayer::soundInput(), PlatformLayer::soundDriver(), PlatformLayer::soundGuidePrompt() })
 {
 }
 

@@ -13,7 +13,7 @@ extern "C" {
 #include "cast/core/ZkMessage.h"
 #include "media/capture/CaptureInputOpener.h"
 #include "media/capture/VirtualDisplayFacade.h"
-#include "platform/capture/CapturePlatform.h"
+#include "platform/PlatformLayer.h"
 #include "platform/capture/DisplayGeometry.h"
 #include "platform/capture/ScreenInput.h"
 
@@ -34,8 +34,7 @@ uint64_t packSize(int width, int height)
 } // namespace
 
 videoSource::videoSource()
-    : videoSource(
-        Inputs { CapturePlatform::screenInput(), CapturePlatform::displayGeometry(), FrameConverter::Path::Auto })
+    : videoSource(Inputs { PlatformLayer::screenInput(), PlatformLayer::displayGeometry(), FrameConverter::Path::Auto })
 {
 }
 

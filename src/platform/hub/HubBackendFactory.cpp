@@ -1,6 +1,6 @@
 #include "platform/hub/HubBackendFactory.h"
 
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 #include "platform/hub/sim/SimHub.h"
 
 #include <cstdio>

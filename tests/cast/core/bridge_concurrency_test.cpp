@@ -1,5 +1,5 @@
 #include "cast/core/DiZazaDuviriCore.h"
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "CountingListener.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkEnvelope.h"
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 #include "support/TestHub.h"
 
 #include <cstdlib>

@@ -7,8 +7,8 @@
 #include "cast/mirror/MirroControlManager.h"
 #include "media/capture/audioSource.h"
 #include "media/capture/videoSource.h"
-#include "platform/capture/PulseLoopbackSoundDriver.h"
-#include "platform/capture/PulseSoundInput.h"
+#include "platform/capture/linux/PulseLoopbackSoundDriver.h"
+#include "platform/capture/linux/PulseSoundInput.h"
 #include "support/CaptureFakes.h"
 
 namespace {

@@ -208,7 +208,7 @@ TEST_F(MediaEndToEnd, MirrorPushRunsTheRegisteredSourcesAndTheReceiverCountsWhat
     pushers->stopMediaPusher(push);
     ASSERT_TRUE(sim->waitUntil([&] { return !sound->running() && !screen->running(); }, kWaitMs));
     ASSERT_TRUE(sim->settle(kWaitMs));
-    EXPECT_EQ(sim->pushes()[0].state, "stopped");
+    EXPECT_EQ(sim->pushes()[0].state, SimPushState::Stopped);
     EXPECT_TRUE(sim->startedSources().empty());
     expectReceivedAllOf(*sound);
     expectReceivedAllOf(*screen);
@@ -232,11 +232,11 @@ TEST_F(MediaEndToEnd, PushStoppedBeforeItsConfirmationEndsStoppedOnTheReceiverTo
     ASSERT_TRUE(sim->waitUntil([&] { return !sim->pushes().empty(); }, kWaitMs));
     pushers->stopMediaPusher(push);
     ASSERT_TRUE(sim->waitUntil([&] { return sim->receivedCount("mediapusher", "stop_pusher") == 1; }, kWaitMs));
-    EXPECT_EQ(sim->pushes()[0].state, "held") << "a stop for a push still being set up is lost on the way";
+    EXPECT_EQ(sim->pushes()[0].state, SimPushState::Held) << "a stop for a push still being set up is lost on the way";
 
     // The late confirmation starts the push; the program must stop it again.
     ASSERT_EQ(sim->releaseHeldPushes(), 1);
-    ASSERT_TRUE(sim->waitUntil([&] { return sim->pushes()[0].state == "stopped"; }, kWaitMs));
+    ASSERT_TRUE(sim->waitUntil([&] { return sim->pushes()[0].state == SimPushState::Stopped; }, kWaitMs));
     ASSERT_TRUE(sim->waitUntil([&] { return !sound->running() && !screen->running(); }, kWaitMs));
     EXPECT_TRUE(sim->startedSources().empty());
     EXPECT_EQ(sim->receivedCount("mediapusher", "stop_pusher"), 2u);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 #include "support/TestHub.h"
 
 #include <string>

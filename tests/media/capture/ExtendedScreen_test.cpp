@@ -1,6 +1,6 @@
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/capture/extendScreenManager.h"
-#include "platform/capture/FakeVirtualDisplay.h"
+#include "support/FakeVirtualDisplay.h"
 
 #include <future>
 #include <gtest/gtest.h>

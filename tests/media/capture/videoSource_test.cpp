@@ -1,8 +1,8 @@
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/capture/videoSource.h"
-#include "platform/capture/FakeVirtualDisplay.h"
 #include "platform/capture/LavfiScreenInput.h"
 #include "support/CaptureFakes.h"
+#include "support/FakeVirtualDisplay.h"
 #include "support/LogCapture.h"
 #include "support/TestHub.h"
 

@@ -1,8 +1,8 @@
 #include "platform/capture/LavfiScreenInput.h"
 #include "platform/capture/LavfiSoundInput.h"
-#include "platform/capture/PulseSoundInput.h"
-#include "platform/capture/X11DisplayGeometry.h"
-#include "platform/capture/X11GrabScreenInput.h"
+#include "platform/capture/linux/PulseSoundInput.h"
+#include "platform/capture/linux/X11DisplayGeometry.h"
+#include "platform/capture/linux/X11GrabScreenInput.h"
 
 #include <gtest/gtest.h>
 #include <memory>

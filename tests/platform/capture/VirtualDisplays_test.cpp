@@ -1,9 +1,9 @@
-#include "platform/capture/FakeVirtualDisplay.h"
 #include "platform/capture/FirstWorkingVirtualDisplay.h"
-#include "platform/capture/RandrVirtualDisplay.h"
 #include "platform/capture/VirtualDisplayDescriptor.h"
-#include "platform/capture/XvfbVirtualDisplay.h"
+#include "platform/capture/linux/RandrVirtualDisplay.h"
+#include "platform/capture/linux/XvfbVirtualDisplay.h"
 #include "support/CaptureFakes.h"
+#include "support/FakeVirtualDisplay.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -57,7 +57,7 @@ TEST(SimPush, PushStartsItsSourcesAndStopsThemByEitherId)
         EXPECT_EQ(program.exchange(byLocalIdAlone ? stopPusher("", "L1") : stopPusher("pusher-1", "other")), kStopped);
         EXPECT_TRUE(program.sim().startedSources().empty());
         ASSERT_EQ(program.sim().pushes().size(), 1u);
-        EXPECT_EQ(program.sim().pushes()[0].state, "stopped");
+        EXPECT_EQ(program.sim().pushes()[0].state, SimPushState::Stopped);
         EXPECT_EQ(program.exchange(stopPusher("pusher-1", "L1")), Texts {}) << "stopped once only";
     }
 }
@@ -94,11 +94,11 @@ TEST(SimPush, StopBeforeTheConfirmationIsLostUntilThePushExists)
     SimProgram program({ board(true) });
     program.connect(9100);
     EXPECT_EQ(program.exchange(requestPusher("L1")), Texts {});
-    EXPECT_EQ(program.sim().pushes()[0].state, "held");
+    EXPECT_EQ(program.sim().pushes()[0].state, SimPushState::Held);
     EXPECT_EQ(program.exchange(stopPusher("", "L1")), Texts {});
     EXPECT_EQ(program.sim().releaseHeldPushes(), 1);
     EXPECT_EQ(program.newTexts(), kStarted);
-    EXPECT_EQ(program.sim().pushes()[0].state, "active");
+    EXPECT_EQ(program.sim().pushes()[0].state, SimPushState::Active);
     EXPECT_EQ(program.exchange(stopPusher("pusher-1", "L1")), kStopped);
     EXPECT_EQ(program.sim().releaseHeldPushes(), 0);
 }

@@ -1,6 +1,6 @@
 // The simulated hub's building blocks: templates, test patterns, the host address and the backend choice.
 #include "platform/hub/HubBackendFactory.h"
-#include "platform/hub/RecordingHub.h"
+#include "platform/hub/record/RecordingHub.h"
 #include "platform/hub/sim/SimFramePattern.h"
 #include "platform/hub/sim/SimHash.h"
 #include "platform/hub/sim/SimHostAddress.h"

@@ -1,25 +1,11 @@
 #include "platform/display/linux/X11DisplayLayout.h"
 
+#include "platform/display/linux/X11Randr.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace {
-
-// Monitors (RandR 1.5) are what the desktop shows as separate screens.
-constexpr int kMonitorsMajor = 1;
-constexpr int kMonitorsMinor = 5;
-
-bool hasMonitors(Display* display)
-{
-    int eventBase = 0;
-    int errorBase = 0;
-    int major = 0;
-    int minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor)) {
-        return false;
-    }
-    return major > kMonitorsMajor || (major == kMonitorsMajor && minor >= kMonitorsMinor);
-}
 
 QString atomName(Display* display, Atom atom)
 {
@@ -36,17 +22,43 @@ QString atomName(Display* display, Atom atom)
 
 } // namespace
 
+X11DisplayLayout::X11DisplayLayout(std::string display)
+    : display_(std::move(display))
+{
+}
+
 QList<DisplayMonitor> X11DisplayLayout::monitors() const
 {
     QList<DisplayMonitor> result;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        return result;
+    QSize screen;
+    if (!read(&result, &screen)) {
+        return {};
     }
-    if (hasMonitors(display)) {
+    if (result.size() > kMaxDisplays) {
+        result = result.mid(0, kMaxDisplays);
+    }
+    if (result.isEmpty()) {
+        // An older server: the whole screen is the one display.
+        DisplayMonitor monitor;
+        monitor.width = screen.width();
+        monitor.height = screen.height();
+        monitor.primary = true;
+        result.append(monitor);
+    }
+    return result;
+}
+
+bool X11DisplayLayout::read(QList<DisplayMonitor>* monitors, QSize* screen) const
+{
+    Display* display = XOpenDisplay(display_.empty() ? nullptr : display_.c_str());
+    if (!display) {
+        return false;
+    }
+    monitors->clear();
+    if (X11Randr::hasMonitors(display)) {
         int count = 0;
         XRRMonitorInfo* infos = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
-        for (int i = 0; infos && i < count && result.size() < kMaxDisplays; ++i) {
+        for (int i = 0; infos && i < count; ++i) {
             DisplayMonitor monitor;
             monitor.name = atomName(display, infos[i].name);
             monitor.x = infos[i].x;
@@ -54,21 +66,14 @@ QList<DisplayMonitor> X11DisplayLayout::monitors() const
             monitor.width = infos[i].width;
             monitor.height = infos[i].height;
             monitor.primary = infos[i].primary != 0;
-            result.append(monitor);
+            monitors->append(monitor);
         }
         if (infos) {
             XRRFreeMonitors(infos);
         }
     }
-    if (result.isEmpty()) {
-        // An older server: the whole screen is the one display.
-        const int screen = DefaultScreen(display);
-        DisplayMonitor monitor;
-        monitor.width = DisplayWidth(display, screen);
-        monitor.height = DisplayHeight(display, screen);
-        monitor.primary = true;
-        result.append(monitor);
-    }
+    const int number = DefaultScreen(display);
+    *screen = QSize(DisplayWidth(display, number), DisplayHeight(display, number));
     XCloseDisplay(display);
-    return result;
+    return true;
 }

@@ -3,88 +3,18 @@
 #include "platform/hub/HubInbound.h"
 #include "platform/hub/sim/SimHostAddress.h"
 #include "platform/hub/sim/SimJson.h"
-#include "platform/hub/sim/SimTemplate.h"
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
-constexpr int kFirstPort = 9000;
 // waitUntil also looks at conditions that do not depend on this backend's own changes.
 constexpr int kWaitSliceMs = 10;
 
 std::mutex currentLock;
 std::weak_ptr<SimHub> currentHub;
 
-// "ws://host:port/?query": the host part.
-std::string hostOf(const std::string& url)
-{
-    const size_t scheme = url.find("://");
-    const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    const size_t end = url.find_first_of(":/?", start);
-    return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::string queryValue(const std::string& url, const std::string& key)
-{
-    const size_t query = url.find('?');
-    if (query == std::string::npos) {
-        return {};
-    }
-    size_t start = query + 1;
-    while (start <= url.size()) {
-        const size_t end = std::min(url.find('&', start), url.size());
-        const std::string pair = url.substr(start, end - start);
-        const size_t equals = pair.find('=');
-        if (equals != std::string::npos && pair.substr(0, equals) == key) {
-            return pair.substr(equals + 1);
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-void addString(rapidjson::Document& document, const char* key, const std::string& value)
-{
-    auto& allocator = document.GetAllocator();
-    document.AddMember(rapidjson::Value(key, allocator),
-        rapidjson::Value(value.c_str(), rapidjson::SizeType(value.size()), allocator), allocator);
-}
-
-bool fillAll(
-    const std::vector<const char*>& templates, const rapidjson::Value& context, std::vector<std::string>& texts)
-{
-    for (const char* text : templates) {
-        std::string filled;
-        if (!SimTemplate::fill(text, context, filled)) {
-            return false;
-        }
-        texts.push_back(std::move(filled));
-    }
-    return true;
-}
 } // namespace
-
-struct SimHub::Receiver
-{
-    SimReceiverProfile profile;
-    const SimScript::Kind* kind = nullptr;
-    bool present = true;
-    std::string connectorId;
-    std::string senderName;
-    bool connected = false;
-    bool awaitingCode = false;
-    // How often each reply or initiative row has run for this receiver: its "${seq}".
-    std::map<const void*, int64_t> uses;
-    std::shared_ptr<SimStream> stream;
-    bool streaming = false;
-    uint64_t streamGeneration = 0;
-};
-
-struct SimHub::Push
-{
-    PushState state;
-};
 
 SimHub::SimHub()
     : SimHub(SimScript::defaultReceivers())
@@ -92,10 +22,17 @@ SimHub::SimHub()
 }
 
 SimHub::SimHub(std::vector<SimReceiverProfile> receivers)
-    : address_(SimHostAddress::find())
+    : outbox_(SimHostAddress::find())
+    , pushes_(outbox_, receivers_)
+    , streams_(outbox_, receivers_,
+          [this](int delayMs, int port, uint64_t generation) {
+              scheduler_.postAfter(delayMs, [this, port, generation] { streamTick(port, generation); });
+          })
+    , initiatives_(outbox_)
+    , connections_(outbox_, receivers_, streams_, pushes_)
 {
     for (auto& profile : receivers) {
-        addReceiverLocked(std::move(profile));
+        receivers_.add(std::move(profile));
     }
 }
 
@@ -114,7 +51,7 @@ void SimHub::start(HubInbound* inbound)
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
-        inbound_ = inbound;
+        outbox_.setInbound(inbound);
     }
     scheduler_.start();
     std::lock_guard<std::mutex> guard(currentLock);
@@ -125,7 +62,7 @@ void SimHub::stop()
 {
     scheduler_.stop();
     std::lock_guard<std::mutex> guard(lock_);
-    inbound_ = nullptr;
+    outbox_.setInbound(nullptr);
 }
 
 void SimHub::onText(const std::string& text)
@@ -182,7 +119,7 @@ void SimHub::handleText(const std::string& text)
             if (handler != handlers.end()) {
                 (this->*handler->second)(data);
             } else if (!target.empty()) {
-                Receiver* receiver = findByDeviceId(target);
+                SimReceiver* receiver = receivers_.byDeviceId(target);
                 if (receiver != nullptr && !receiver->connectorId.empty()) {
                     answer(*receiver, address, action, data);
                 }
@@ -202,7 +139,7 @@ void SimHub::record(const std::string& address, const std::string& action, const
 }
 
 void SimHub::answer(
-    Receiver& receiver, const std::string& address, const std::string& action, const rapidjson::Value& data)
+    SimReceiver& receiver, const std::string& address, const std::string& action, const rapidjson::Value& data)
 {
     for (const auto& reply : SimScript::replies()) {
         if (address != reply.address || action != reply.action) {
@@ -216,21 +153,15 @@ void SimHub::answer(
                 continue;
             }
         }
-        auto ctx = context(&receiver, ++receiver.uses[&reply]);
+        auto ctx = outbox_.context(&receiver, ++receiver.uses[&reply]);
         ctx.AddMember("in", rapidjson::Value(data, ctx.GetAllocator()), ctx.GetAllocator());
-        std::vector<std::string> texts;
-        if (!fillAll(reply.messages, ctx, texts)) {
+        if (!outbox_.deliverAll(reply.messages, ctx)) {
             continue; // the request lacks what the answer quotes: a receiver would not understand it either
         }
-        for (auto& text : texts) {
-            if (inbound_ != nullptr) {
-                inbound_->deliverText(std::move(text));
-            }
-        }
         if (reply.effect == SimScript::Effect::StartScreenStream) {
-            startStreamLocked(receiver, "screen");
+            streams_.start(receiver, "screen");
         } else if (reply.effect == SimScript::Effect::StartCameraStream) {
-            startStreamLocked(receiver, "camera");
+            streams_.start(receiver, "camera");
         }
     }
 }
@@ -242,8 +173,8 @@ void SimHub::onSearch(const rapidjson::Value& data)
         return;
     }
     searching_.insert(serviceType);
-    for (auto& entry : receivers_) {
-        Receiver& receiver = *entry.second;
+    for (auto& entry : receivers_.all()) {
+        SimReceiver& receiver = *entry.second;
         if (receiver.present && receiver.profile.discoverable && serviceType == receiver.kind->serviceType) {
             announce(receiver, "add");
         }
@@ -252,70 +183,17 @@ void SimHub::onSearch(const rapidjson::Value& data)
 
 void SimHub::onConnect(const rapidjson::Value& data)
 {
-    std::string id;
-    if (!SimJson::getString(data, "id", id)) {
-        return;
-    }
-    const std::string url = SimJson::stringOr(data, "url", "");
-    int port = 0;
-    SimJson::getInt(data, "port", port);
-    const std::string host = hostOf(url);
-    const bool here = host == address_ || (address_ == SimHostAddress::kFallback && host == "localhost");
-    Receiver* receiver = here ? findByPort(port) : nullptr;
-    if (receiver == nullptr || !receiver->present) {
-        deliverEvent(SimScript::Event::ConnectFailed, nullptr, { { "id", id } });
-        return;
-    }
-    // One connection per receiver and per connector: a new one replaces the old.
-    if (Receiver* previous = findByConnector(id)) {
-        dropConnection(*previous);
-    }
-    if (!receiver->connectorId.empty()) {
-        dropConnection(*receiver);
-    }
-    receiver->connectorId = id;
-    receiver->senderName = queryValue(url, "name");
-    deliverEvent(SimScript::Event::DeviceAdded, receiver);
-    deliverEvent(SimScript::Event::CreateSuccess, receiver);
-    if (!receiver->profile.sessionCode.empty()) {
-        receiver->awaitingCode = true;
-        deliverEvent(SimScript::Event::NeedSessionCode, receiver);
-        return;
-    }
-    receiver->connected = true;
-    deliverEvent(SimScript::Event::Connected, receiver);
+    connections_.connect(data);
 }
 
 void SimHub::onDisconnect(const rapidjson::Value& data)
 {
-    std::string id;
-    if (!SimJson::getString(data, "id", id)) {
-        return;
-    }
-    if (Receiver* receiver = findByConnector(id)) {
-        dropConnection(*receiver);
-    }
+    connections_.disconnect(data);
 }
 
 void SimHub::onCheckSessionCode(const rapidjson::Value& data)
 {
-    std::string code;
-    std::string deviceId;
-    if (!SimJson::getString(data, "SSID", code) || !SimJson::getString(data, "deviceId", deviceId)) {
-        return;
-    }
-    // Until the right code comes the receiver is known to the program ("device"/"add") but takes no requests.
-    Receiver* receiver = findByDeviceId(deviceId);
-    if (receiver == nullptr || !receiver->awaitingCode) {
-        return;
-    }
-    if (code != receiver->profile.sessionCode) {
-        deliverEvent(SimScript::Event::NeedSessionCode, receiver); // asks again
-        return;
-    }
-    receiver->awaitingCode = false;
-    receiver->connected = true;
-    deliverEvent(SimScript::Event::Connected, receiver);
+    connections_.checkSessionCode(data);
 }
 
 void SimHub::onSendMessage(const rapidjson::Value& data)
@@ -334,7 +212,7 @@ void SimHub::onSendMessage(const rapidjson::Value& data)
     const auto& innerData = SimJson::data(inner);
     record(address, action, innerData, to, true);
     // Only a receiver the program is connected to hears it; anything else is recorded and goes no further.
-    Receiver* receiver = findByDeviceId(to);
+    SimReceiver* receiver = receivers_.byDeviceId(to);
     if (receiver != nullptr && !receiver->connectorId.empty() && !receiver->awaitingCode) {
         answer(*receiver, address, action, innerData);
     }
@@ -347,55 +225,19 @@ void SimHub::onDecode(const rapidjson::Value& data)
         return;
     }
     // Codes nobody knows get no answer at all, as from the real library.
-    for (auto& entry : receivers_) {
-        if (entry.second->present && entry.second->profile.decodeCode == code) {
-            deliverEvent(SimScript::Event::Decoded, entry.second.get());
-            return;
-        }
+    if (SimReceiver* receiver = receivers_.byDecodeCode(code)) {
+        outbox_.deliverEvent(SimScript::Event::Decoded, receiver);
     }
 }
 
 void SimHub::onRequestPusher(const rapidjson::Value& data)
 {
-    auto push = std::make_unique<Push>();
-    PushState& state = push->state;
-    state.asource = SimJson::stringOr(data, "asource", "");
-    state.vsource = SimJson::stringOr(data, "vsource", "");
-    state.deviceId = SimJson::stringOr(data, "deviceId", "");
-    state.localId = SimJson::stringOr(data, "localId", "");
-    // A push to a receiver nobody is connected to fails at once, before the hub names a pusher.
-    Receiver* receiver = findByDeviceId(state.deviceId);
-    if (receiver == nullptr || !receiver->connected) {
-        deliverEvent(SimScript::Event::PusherStopped, nullptr, { { "pusherId", "" }, { "localId", state.localId } });
-        return;
-    }
-    state.pusherId = "pusher-" + std::to_string(nextPusher_++);
-    // A receiver set up to hold pushes confirms them only when a test releases them: the window in which the
-    // program may stop a push it has not yet seen confirmed.
-    state.state = "held";
-    if (!receiver->profile.holdPushes) {
-        activatePush(*push);
-    }
-    pushes_.push_back(std::move(push));
+    pushes_.request(data);
 }
 
 void SimHub::onStopPusher(const rapidjson::Value& data)
 {
-    const std::string pusherId = SimJson::stringOr(data, "pusherId", "");
-    const std::string localId = SimJson::stringOr(data, "localId", "");
-    // Only a push that exists can be stopped: a stop that arrives while a push is still being set up is lost,
-    // and the push then starts anyway once it is ready.
-    for (auto& push : pushes_) {
-        const PushState& state = push->state;
-        if (state.state != "active") {
-            continue;
-        }
-        if ((!pusherId.empty() && state.pusherId == pusherId)
-            || (pusherId.empty() && !localId.empty() && state.localId == localId)) {
-            endPush(*push);
-            return;
-        }
-    }
+    pushes_.stop(data);
 }
 
 void SimHub::onCloseSink(const rapidjson::Value& data)
@@ -405,259 +247,36 @@ void SimHub::onCloseSink(const rapidjson::Value& data)
         return;
     }
     // The program closed the sink itself and forgot it: the stream ends without a "remove".
-    for (auto& entry : receivers_) {
-        Receiver& receiver = *entry.second;
-        if (receiver.streaming && receiver.stream->sinkId() == sinkId) {
-            endStream(receiver, false);
-        }
-    }
+    streams_.closeSink(sinkId);
 }
 
 // Touches flow only between the program's start and stop of touch reception (the initiatives' touch gate).
 void SimHub::onTouchStart(const rapidjson::Value&)
 {
-    touchOn_ = true;
+    initiatives_.setTouchReception(true);
 }
 
 void SimHub::onTouchStop(const rapidjson::Value&)
 {
-    touchOn_ = false;
+    initiatives_.setTouchReception(false);
 }
 
-SimHub::Receiver* SimHub::findByPort(int port)
-{
-    const auto found = receivers_.find(port);
-    return found == receivers_.end() ? nullptr : found->second.get();
-}
-
-const SimHub::Receiver* SimHub::findByPort(int port) const
-{
-    const auto found = receivers_.find(port);
-    return found == receivers_.end() ? nullptr : found->second.get();
-}
-
-SimHub::Receiver* SimHub::findByDeviceId(const std::string& deviceId)
-{
-    for (auto& entry : receivers_) {
-        if (entry.second->profile.deviceId == deviceId) {
-            return entry.second.get();
-        }
-    }
-    return nullptr;
-}
-
-SimHub::Receiver* SimHub::findByConnector(const std::string& connectorId)
-{
-    for (auto& entry : receivers_) {
-        if (!connectorId.empty() && entry.second->connectorId == connectorId) {
-            return entry.second.get();
-        }
-    }
-    return nullptr;
-}
-
-int SimHub::addReceiverLocked(SimReceiverProfile profile)
-{
-    const SimScript::Kind* kind = SimScript::kind(profile.kind);
-    if (kind == nullptr) {
-        return 0;
-    }
-    if (profile.port == 0) {
-        profile.port = kFirstPort;
-        while (receivers_.count(profile.port) != 0) {
-            ++profile.port;
-        }
-    }
-    const auto existing = receivers_.find(profile.port);
-    if (profile.port <= 0 || profile.port > 65535 || (existing != receivers_.end() && existing->second->present)) {
-        return 0;
-    }
-    const std::string port = std::to_string(profile.port);
-    if (profile.name.empty()) {
-        profile.name = std::string(kind->defaultName) + " " + port;
-    }
-    if (profile.deviceId.empty()) {
-        profile.deviceId = "sim-" + port;
-    }
-    if (profile.sn.empty()) {
-        profile.sn = "SIMSN" + port;
-    }
-    auto receiver = std::make_unique<Receiver>();
-    receiver->profile = std::move(profile);
-    receiver->kind = kind;
-    const int result = receiver->profile.port;
-    receivers_[result] = std::move(receiver);
-    return result;
-}
-
-rapidjson::Document SimHub::context(Receiver* receiver, int64_t seq) const
-{
-    rapidjson::Document ctx(rapidjson::kObjectType);
-    auto& allocator = ctx.GetAllocator();
-    addString(ctx, "ip", address_);
-    if (receiver != nullptr) {
-        addString(ctx, "deviceId", receiver->profile.deviceId);
-        addString(ctx, "name", receiver->profile.name);
-        addString(ctx, "sn", receiver->profile.sn);
-        addString(ctx, "platform", receiver->kind->platform);
-        addString(ctx, "serviceType", receiver->kind->serviceType);
-        addString(ctx, "connId", receiver->connectorId);
-        ctx.AddMember("port", receiver->profile.port, allocator);
-        ctx.AddMember("type", receiver->kind->deviceType, allocator);
-        ctx.AddMember("httpPort", receiver->kind->httpPort, allocator);
-        ctx.AddMember("seq", seq, allocator);
-    }
-    return ctx;
-}
-
-void SimHub::deliverTemplate(const char* templateText, rapidjson::Document& ctx)
-{
-    std::string text;
-    if (SimTemplate::fill(templateText, ctx, text) && inbound_ != nullptr) {
-        inbound_->deliverText(std::move(text));
-    }
-}
-
-void SimHub::deliverEvent(
-    SimScript::Event event, Receiver* receiver, const std::vector<std::pair<const char*, std::string>>& eventValues)
-{
-    auto ctx = context(receiver);
-    rapidjson::Document values(rapidjson::kObjectType, &ctx.GetAllocator());
-    for (const auto& value : eventValues) {
-        addString(values, value.first, value.second);
-    }
-    ctx.AddMember("event", static_cast<rapidjson::Value&>(values), ctx.GetAllocator());
-    deliverTemplate(SimScript::event(event), ctx);
-}
-
-void SimHub::announce(Receiver& receiver, const char* action)
+void SimHub::announce(SimReceiver& receiver, const char* action)
 {
     if (searching_.count(receiver.kind->serviceType) != 0) {
-        deliverEvent(SimScript::Event::Searched, &receiver, { { "action", action } });
+        outbox_.deliverEvent(SimScript::Event::Searched, &receiver, { { "action", action } });
     }
-}
-
-void SimHub::dropConnection(Receiver& receiver)
-{
-    // Everything that rides on the connection ends before it: the stream, then the pushes, then the link.
-    if (receiver.streaming) {
-        endStream(receiver, true);
-    }
-    for (auto& push : pushes_) {
-        if (push->state.deviceId == receiver.profile.deviceId && push->state.state != "stopped") {
-            endPush(*push);
-        }
-    }
-    if (!receiver.connectorId.empty()) {
-        deliverEvent(SimScript::Event::Disconnected, &receiver);
-        deliverEvent(SimScript::Event::DeviceRemoved, &receiver);
-    }
-    receiver.connectorId.clear();
-    receiver.senderName.clear();
-    receiver.connected = false;
-    receiver.awaitingCode = false;
-}
-
-void SimHub::activatePush(Push& push)
-{
-    PushState& state = push.state;
-    state.state = "active";
-    deliverEvent(
-        SimScript::Event::PusherCreated, nullptr, { { "pusherId", state.pusherId }, { "localId", state.localId } });
-    // Sources are shared between pushes: started for the first user, stopped with the last.
-    for (const std::string* source : { &state.asource, &state.vsource }) {
-        if (!source->empty() && sourceUsers_[*source]++ == 0) {
-            deliverEvent(SimScript::Event::SourceStart, nullptr, { { "source", *source } });
-        }
-    }
-}
-
-void SimHub::endPush(Push& push)
-{
-    PushState& state = push.state;
-    if (state.state == "active") {
-        for (const std::string* source : { &state.asource, &state.vsource }) {
-            const auto users = sourceUsers_.find(*source);
-            if (source->empty() || users == sourceUsers_.end()) {
-                continue;
-            }
-            if (--users->second <= 0) {
-                sourceUsers_.erase(users);
-                deliverEvent(SimScript::Event::SourceStop, nullptr, { { "source", *source } });
-            }
-        }
-    }
-    state.state = "stopped";
-    deliverEvent(
-        SimScript::Event::PusherStopped, nullptr, { { "pusherId", state.pusherId }, { "localId", state.localId } });
-}
-
-bool SimHub::startStreamLocked(Receiver& receiver, const std::string& vtype)
-{
-    if (receiver.connectorId.empty()) {
-        return false; // the program must know the receiver ("device"/"add") before its stream
-    }
-    if (receiver.streaming) {
-        return true;
-    }
-    const std::string sinkId = "sink-" + std::to_string(receiver.profile.port) + "-" + std::to_string(nextSink_++);
-    receiver.stream = std::make_shared<SimStream>(sinkId, vtype, receiver.profile.stream);
-    receiver.streaming = true;
-    const uint64_t generation = ++receiver.streamGeneration;
-    deliverEvent(SimScript::Event::SinkCreated, &receiver, { { "sinkId", sinkId }, { "vtype", vtype } });
-    const int intervalMs = receiver.profile.stream.intervalMs;
-    if (intervalMs > 0) {
-        const int port = receiver.profile.port;
-        scheduler_.postAfter(intervalMs, [this, port, generation] { streamTick(port, generation); });
-    }
-    return true;
-}
-
-void SimHub::endStream(Receiver& receiver, bool tellProgram)
-{
-    if (tellProgram) {
-        deliverEvent(SimScript::Event::SinkRemoved, &receiver, { { "sinkId", receiver.stream->sinkId() } });
-    }
-    receiver.streaming = false;
-    ++receiver.streamGeneration;
 }
 
 void SimHub::streamTick(int port, uint64_t generation)
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
-        // Each tick belongs to one stream: once it ends or restarts, older ticks fall through and stop.
-        Receiver* receiver = findByPort(port);
-        if (receiver == nullptr || !receiver->streaming || receiver->streamGeneration != generation) {
+        if (!streams_.tick(port, generation)) {
             return;
         }
-        sendStreamItems(*receiver, 1, 1);
-        scheduler_.postAfter(
-            receiver->profile.stream.intervalMs, [this, port, generation] { streamTick(port, generation); });
     }
     changed();
-}
-
-void SimHub::sendStreamItems(Receiver& receiver, int videoFrames, int audioBuffers)
-{
-    for (int i = 0; i < videoFrames; ++i) {
-        SimStream::VideoFrame frame;
-        if (!receiver.stream->nextVideo(frame)) {
-            break;
-        }
-        if (inbound_ != nullptr) {
-            inbound_->deliverVideo(std::move(frame.header), std::move(frame.y), std::move(frame.u), std::move(frame.v));
-        }
-    }
-    for (int i = 0; i < audioBuffers; ++i) {
-        SimStream::AudioBuffer buffer;
-        if (!receiver.stream->nextAudio(buffer)) {
-            break;
-        }
-        if (inbound_ != nullptr) {
-            inbound_->deliverAudio(std::move(buffer.header), std::move(buffer.bytes));
-        }
-    }
 }
 
 void SimHub::changed()
@@ -686,7 +305,7 @@ void SimHub::setReceivers(std::vector<SimReceiverProfile> profiles)
     script([&] {
         receivers_.clear();
         for (auto& profile : profiles) {
-            addReceiverLocked(std::move(profile));
+            receivers_.add(std::move(profile));
         }
     });
 }
@@ -695,8 +314,8 @@ int SimHub::addReceiver(SimReceiverProfile profile)
 {
     int port = 0;
     script([&] {
-        port = addReceiverLocked(std::move(profile));
-        Receiver* receiver = findByPort(port);
+        port = receivers_.add(std::move(profile));
+        SimReceiver* receiver = receivers_.byPort(port);
         if (receiver != nullptr && receiver->profile.discoverable) {
             announce(*receiver, "add");
         }
@@ -708,7 +327,7 @@ bool SimHub::setAnswer(int port, const std::string& question, const std::string&
 {
     bool set = false;
     script([&] {
-        Receiver* receiver = findByPort(port);
+        SimReceiver* receiver = receivers_.byPort(port);
         if (receiver != nullptr) {
             receiver->profile.answers[question] = answer;
             set = true;
@@ -722,7 +341,7 @@ std::vector<SimHub::ReceiverState> SimHub::receivers() const
     std::vector<int> ports;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        for (const auto& entry : receivers_) {
+        for (const auto& entry : receivers_.all()) {
             ports.push_back(entry.first);
         }
     }
@@ -736,7 +355,7 @@ std::vector<SimHub::ReceiverState> SimHub::receivers() const
 SimHub::ReceiverState SimHub::receiver(int port) const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    const Receiver* receiver = findByPort(port);
+    const SimReceiver* receiver = receivers_.byPort(port);
     ReceiverState state;
     if (receiver == nullptr) {
         return state;
@@ -762,40 +381,11 @@ bool SimHub::initiate(int port, const std::string& initiative, const std::string
         return false;
     }
     bool sent = false;
-    script([&] { sent = initiateLocked(port, *row, arguments); });
+    script([&] {
+        SimReceiver* receiver = receivers_.byPort(port);
+        sent = receiver != nullptr && initiatives_.run(*receiver, *row, arguments);
+    });
     return sent;
-}
-
-bool SimHub::initiateLocked(int port, const SimScript::Initiative& row, const rapidjson::Value& arguments)
-{
-    Receiver* receiver = findByPort(port);
-    if (receiver == nullptr || !receiver->present || inbound_ == nullptr) {
-        return false;
-    }
-    if ((row.gate == SimScript::Gate::Connected && !receiver->connected)
-        || (row.gate == SimScript::Gate::TouchReception && !touchOn_)) {
-        return false;
-    }
-    auto ctx = context(receiver, ++receiver->uses[&row]);
-    auto& allocator = ctx.GetAllocator();
-    rapidjson::Document merged(&allocator);
-    if (!SimTemplate::fill(row.defaults, ctx, merged) || !merged.IsObject()) {
-        return false;
-    }
-    for (const auto& member : arguments.GetObject()) {
-        merged.RemoveMember(member.name);
-        merged.AddMember(
-            rapidjson::Value(member.name, allocator), rapidjson::Value(member.value, allocator), allocator);
-    }
-    ctx.AddMember("arg", static_cast<rapidjson::Value&>(merged), allocator);
-    std::vector<std::string> texts;
-    if (!fillAll(row.messages, ctx, texts)) {
-        return false;
-    }
-    for (auto& text : texts) {
-        inbound_->deliverText(std::move(text));
-    }
-    return true;
 }
 
 bool SimHub::changeControlStatus(int port, int status)
@@ -813,18 +403,18 @@ bool SimHub::touch(int port, const std::string& kind, int x, int y, int touchId)
 bool SimHub::touchReceptionOn() const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return touchOn_;
+    return initiatives_.touchReceptionOn();
 }
 
 bool SimHub::leave(int port)
 {
     bool left = false;
     script([&] {
-        Receiver* receiver = findByPort(port);
+        SimReceiver* receiver = receivers_.byPort(port);
         if (receiver == nullptr || !receiver->present) {
             return;
         }
-        dropConnection(*receiver);
+        connections_.drop(*receiver);
         if (receiver->profile.discoverable) {
             announce(*receiver, "remove");
         }
@@ -838,9 +428,9 @@ bool SimHub::startStream(int port, const std::string& vtype)
 {
     bool started = false;
     script([&] {
-        Receiver* receiver = findByPort(port);
-        started
-            = inbound_ != nullptr && receiver != nullptr && receiver->present && startStreamLocked(*receiver, vtype);
+        SimReceiver* receiver = receivers_.byPort(port);
+        started = outbox_.inbound() != nullptr && receiver != nullptr && receiver->present
+            && streams_.start(*receiver, vtype);
     });
     return started;
 }
@@ -849,9 +439,9 @@ bool SimHub::pumpStream(int port, int videoFrames, int audioBuffers)
 {
     bool pumped = false;
     script([&] {
-        Receiver* receiver = findByPort(port);
+        SimReceiver* receiver = receivers_.byPort(port);
         if (receiver != nullptr && receiver->streaming) {
-            sendStreamItems(*receiver, videoFrames, audioBuffers);
+            streams_.send(*receiver, videoFrames, audioBuffers);
             pumped = true;
         }
     });
@@ -862,9 +452,9 @@ bool SimHub::stopStream(int port)
 {
     bool stopped = false;
     script([&] {
-        Receiver* receiver = findByPort(port);
+        SimReceiver* receiver = receivers_.byPort(port);
         if (receiver != nullptr && receiver->streaming) {
-            endStream(*receiver, true);
+            streams_.end(*receiver, true);
             stopped = true;
         }
     });
@@ -874,7 +464,7 @@ bool SimHub::stopStream(int port)
 std::vector<SimStream::SentVideo> SimHub::sentVideo(int port) const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    const Receiver* receiver = findByPort(port);
+    const SimReceiver* receiver = receivers_.byPort(port);
     return receiver != nullptr && receiver->stream ? receiver->stream->sentVideo()
                                                    : std::vector<SimStream::SentVideo>();
 }
@@ -882,7 +472,7 @@ std::vector<SimStream::SentVideo> SimHub::sentVideo(int port) const
 std::vector<SimStream::SentAudio> SimHub::sentAudio(int port) const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    const Receiver* receiver = findByPort(port);
+    const SimReceiver* receiver = receivers_.byPort(port);
     return receiver != nullptr && receiver->stream ? receiver->stream->sentAudio()
                                                    : std::vector<SimStream::SentAudio>();
 }
@@ -890,30 +480,19 @@ std::vector<SimStream::SentAudio> SimHub::sentAudio(int port) const
 std::vector<SimHub::PushState> SimHub::pushes() const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    std::vector<PushState> states;
-    for (const auto& push : pushes_) {
-        states.push_back(push->state);
-    }
-    return states;
+    return pushes_.all();
 }
 
 std::map<std::string, int> SimHub::startedSources() const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return sourceUsers_;
+    return pushes_.sourceUsers();
 }
 
 int SimHub::releaseHeldPushes()
 {
     int released = 0;
-    script([&] {
-        for (auto& push : pushes_) {
-            if (push->state.state == "held") {
-                activatePush(*push);
-                ++released;
-            }
-        }
-    });
+    script([&] { released = pushes_.releaseHeld(); });
     return released;
 }
 
@@ -968,7 +547,7 @@ bool SimHub::settle(int timeoutMs)
         HubInbound* inbound = nullptr;
         {
             std::lock_guard<std::mutex> guard(lock_);
-            inbound = inbound_;
+            inbound = outbox_.inbound();
         }
         if (inbound != nullptr && !inbound->waitDelivered(remainingMs())) {
             return false;

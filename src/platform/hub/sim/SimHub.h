@@ -1,11 +1,17 @@
 #pragma once
 
 #include "platform/hub/HubBackend.h"
+#include "platform/hub/sim/SimConnections.h"
+#include "platform/hub/sim/SimInitiatives.h"
 #include "platform/hub/sim/SimMediaIntake.h"
+#include "platform/hub/sim/SimOutbox.h"
+#include "platform/hub/sim/SimPushes.h"
 #include "platform/hub/sim/SimReceiverProfile.h"
+#include "platform/hub/sim/SimReceivers.h"
 #include "platform/hub/sim/SimScheduler.h"
 #include "platform/hub/sim/SimScript.h"
 #include "platform/hub/sim/SimStream.h"
+#include "platform/hub/sim/SimStreams.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +33,9 @@
 // Tests reach the running backend with current(), script the receivers' own initiatives and ask what arrived.
 // A test's call runs on the backend's thread too, after whatever the program sent before it, and returns once
 // done: what a receiver does of its own accord never overtakes its answers to earlier requests.
+// This class routes requests and holds the lock; the parts beside it do the work: SimReceivers (who is there),
+// SimConnections, SimPushes, SimStreams, SimInitiatives, SimOutbox (what the program hears), SimMediaIntake (what it
+// sends). The receivers' HTTP server (shared files, screenshots) belongs beside them as a part of its own.
 class SimHub : public HubBackend, public std::enable_shared_from_this<SimHub>
 {
 public:
@@ -53,15 +62,7 @@ public:
         bool streaming = false; // its own stream is live
         std::string sinkId; // of the live or last stream
     };
-    struct PushState
-    {
-        std::string pusherId;
-        std::string localId;
-        std::string deviceId;
-        std::string asource;
-        std::string vsource;
-        std::string state; // "held", "active" or "stopped"
-    };
+    using PushState = SimPushes::Push;
 
     // With the default receivers (SimScript::defaultReceivers), or with these.
     SimHub();
@@ -77,7 +78,7 @@ public:
     void onMedia(const std::string& descriptor, std::vector<char> bytes) override;
 
     // The receivers' address: this computer's own IPv4 address (SimHostAddress).
-    std::string address() const { return address_; }
+    std::string address() const { return outbox_.address(); }
 
     // Replaces every receiver without a word to the program (for set-up before anything ran).
     void setReceivers(std::vector<SimReceiverProfile> profiles);
@@ -125,19 +126,16 @@ public:
     bool settle(int timeoutMs);
 
 private:
-    struct Receiver;
-    struct Push;
     using Handler = void (SimHub::*)(const rapidjson::Value& data);
 
     // Test-side changes run on the script thread, in order with what the program sent before them; before
     // start() and after stop() they run on the caller's thread. Either way under lock_.
     void script(const std::function<void()>& change);
-    bool initiateLocked(int port, const SimScript::Initiative& row, const rapidjson::Value& arguments);
     void handleText(const std::string& text);
     void record(const std::string& address, const std::string& action, const rapidjson::Value& data,
         const std::string& deviceId, bool wrapped);
     void answer(
-        Receiver& receiver, const std::string& address, const std::string& action, const rapidjson::Value& data);
+        SimReceiver& receiver, const std::string& address, const std::string& action, const rapidjson::Value& data);
 
     void onSearch(const rapidjson::Value& data);
     void onConnect(const rapidjson::Value& data);
@@ -151,39 +149,23 @@ private:
     void onTouchStart(const rapidjson::Value& data);
     void onTouchStop(const rapidjson::Value& data);
 
-    // All below run with lock_ held.
-    Receiver* findByPort(int port);
-    const Receiver* findByPort(int port) const;
-    Receiver* findByDeviceId(const std::string& deviceId);
-    Receiver* findByConnector(const std::string& connectorId);
-    int addReceiverLocked(SimReceiverProfile profile);
-    rapidjson::Document context(Receiver* receiver, int64_t seq = 0) const;
-    void deliverTemplate(const char* templateText, rapidjson::Document& context);
-    void deliverEvent(SimScript::Event event, Receiver* receiver,
-        const std::vector<std::pair<const char*, std::string>>& eventValues = {});
-    void announce(Receiver& receiver, const char* action);
-    void dropConnection(Receiver& receiver);
-    void activatePush(Push& push);
-    void endPush(Push& push);
-    bool startStreamLocked(Receiver& receiver, const std::string& vtype);
-    void endStream(Receiver& receiver, bool tellProgram);
+    // Runs with lock_ held.
+    void announce(SimReceiver& receiver, const char* action);
     void streamTick(int port, uint64_t generation);
-    void sendStreamItems(Receiver& receiver, int videoFrames, int audioBuffers);
     void changed();
 
-    std::string address_;
     SimScheduler scheduler_;
     SimMediaIntake intake_;
 
     mutable std::mutex lock_;
-    HubInbound* inbound_ = nullptr;
-    std::map<int, std::unique_ptr<Receiver>> receivers_;
-    std::vector<std::unique_ptr<Push>> pushes_;
-    std::map<std::string, int> sourceUsers_;
+    // The parts below, and what follows them, only under lock_.
+    SimOutbox outbox_;
+    SimReceivers receivers_;
+    SimPushes pushes_;
+    SimStreams streams_;
+    SimInitiatives initiatives_;
+    SimConnections connections_;
     std::set<std::string> searching_;
-    bool touchOn_ = false;
-    uint64_t nextPusher_ = 1;
-    uint64_t nextSink_ = 1;
     std::deque<Received> received_;
 
     mutable std::mutex waitLock_;

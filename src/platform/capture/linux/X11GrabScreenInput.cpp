@@ -1,0 +1,29 @@
+#include "platform/capture/linux/X11GrabScreenInput.h"
+
+#include <cstdlib>
+
+CaptureInputTarget X11GrabScreenInput::inputFor(const CaptureRegion& region, int framesPerSecond)
+{
+    std::string display = region.display;
+    if (display.empty()) {
+        const char* env = std::getenv("DISPLAY");
+        display = env ? env : "";
+    }
+    if (display.empty() || region.isEmpty()) {
+        return {};
+    }
+    // x11grab wants the screen number before the offset.
+    const auto colon = display.rfind(':');
+    if (colon == std::string::npos || display.find('.', colon) == std::string::npos) {
+        display += ".0";
+    }
+    CaptureInputTarget target;
+    target.format = "x11grab";
+    target.url = display + "+" + std::to_string(region.x) + "," + std::to_string(region.y);
+    target.options = {
+        { "framerate", std::to_string(framesPerSecond) },
+        { "video_size", std::to_string(region.width) + "x" + std::to_string(region.height) },
+        { "draw_mouse", "1" },
+    };
+    return target;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The connect page's field for a session ID or an IPv4 address: grey with a search icon while idle and empty,
+// white and outlined while in use; Return or Enter asks to connect.
+class SearchLineEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit SearchLineEdit(QWidget* parent);
+
+signals:
+    void signConnnect();
+    void signOnFocus();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void showIdleLook();
+};

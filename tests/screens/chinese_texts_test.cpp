@@ -1,0 +1,98 @@
+// With the Chinese translation loaded, the connected page and the question panel show Chinese texts. The
+// translation is compiled from the source file here, so a text whose entry differs from the code shows up.
+#include "screens/connected/ConnectedWidget.h"
+#include "screens/panels/MirrorInfoWidget.h"
+#include "support/QtPrinters.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChineseTexts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString qm = dir.filePath("lang_Chinese.qm");
+        QProcess lrelease;
+        lrelease.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/lrelease",
+            { QStringLiteral(OSTREVA_SOURCE_DIR) + "/translate/lang_Chinese.ts", "-qm", qm });
+        ASSERT_TRUE(lrelease.waitForFinished(30000));
+        ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
+        ASSERT_TRUE(translator.load(qm));
+        QCoreApplication::installTranslator(&translator);
+    }
+
+    void TearDown() override { QCoreApplication::removeTranslator(&translator); }
+
+    static QString titleOf(const MirrorInfoWidget& panel) { return panel.titleBar()->findChild<QLabel*>()->text(); }
+
+    QTemporaryDir dir;
+    QTranslator translator;
+};
+
+TEST_F(ChineseTexts, ConnectedPage)
+{
+    ConnectedWidget page("Board", false, nullptr);
+    QStringList labels;
+    for (QLabel* label : page.findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    EXPECT_TRUE(labels.contains("您已连接")) << labels.join('|').toStdString();
+    EXPECT_EQ(page.permissionHint()->text(),
+        "如需投屏，请在系统设置中为 Ostreva 开启屏幕录制权限。\n然后需要重新启动 Ostreva。");
+    EXPECT_EQ(page.mirrorButton()->text(), "投屏");
+    EXPECT_EQ(page.controlButton()->text(), "投屏控制");
+    EXPECT_EQ(page.fullScreenAction()->text(), "共享全屏");
+    EXPECT_EQ(page.extendScreenAction()->text(), "启用扩展屏幕");
+    EXPECT_TRUE(page.sourceLabel()->text().contains(">来源：共享全屏<"));
+    page.onExtendScreenTriggered();
+    EXPECT_TRUE(page.sourceLabel()->text().contains(">来源：启用扩展屏幕<"));
+
+    MirrorInfoWidget* waiting = page.waitingPanel();
+    EXPECT_EQ(titleOf(*waiting), "投屏");
+    EXPECT_EQ(waiting->cancelButton()->text(), "取消");
+    bool messageShown = false;
+    for (QLabel* label : waiting->findChildren<QLabel*>()) {
+        messageShown = messageShown || label->text() == "正在等待对方允许";
+    }
+    EXPECT_TRUE(messageShown);
+}
+
+// The panel translates titles and buttons that reach it untranslated; the message is shown as given.
+TEST_F(ChineseTexts, PanelTranslatesTitlesAndButtons)
+{
+    QWidget host;
+    MirrorInfoWidget refusal(false, &host);
+    refusal.initMirrorWaitingWidget("Mirror", "message", "OK");
+    EXPECT_EQ(titleOf(refusal), "投屏");
+    EXPECT_EQ(refusal.cancelButton()->text(), "确定");
+
+    MirrorInfoWidget invitation(false, &host);
+    const QString message = "<span>Moderator is inviting you to share<br> your screen.</span>";
+    invitation.initMirrorInfoWidget("Invite to share the screen", message, "Refuse", "Accept");
+    EXPECT_EQ(titleOf(invitation), "邀请共享屏幕");
+    EXPECT_EQ(invitation.cancelButton()->text(), "拒绝");
+    EXPECT_EQ(invitation.okButton()->text(), "接受");
+
+    MirrorInfoWidget waiting(true, &host);
+    waiting.initMirrorWaitingWidget("Mirror", message, "Cancel");
+    EXPECT_EQ(waiting.cancelButton()->text(), "取消");
+    bool messageAsGiven = false;
+    for (QLabel* label : invitation.findChildren<QLabel*>()) {
+        messageAsGiven = messageAsGiven || label->text() == message;
+    }
+    EXPECT_TRUE(messageAsGiven);
+}
+
+} // namespace
