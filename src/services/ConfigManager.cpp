@@ -62,17 +62,13 @@ ConfigManager::ConfigManager()
     , m_deviceName(cutDeviceName(QHostInfo::localHostName()))
 {
     QDir(configRoot()).mkpath(kConfigFolder);
-    m_devices = new QSettings(devicesInfoPath(), QSettings::IniFormat);
+    m_devices = std::make_unique<QSettings>(devicesInfoPath(), QSettings::IniFormat);
     m_devices->setIniCodec(SettingsIniCodec::instance());
-    m_settings = new QSettings(settingInfoPath(), QSettings::IniFormat);
+    m_settings = std::make_unique<QSettings>(settingInfoPath(), QSettings::IniFormat);
     m_settings->setIniCodec(SettingsIniCodec::instance());
 }
 
-ConfigManager::~ConfigManager()
-{
-    delete m_devices;
-    delete m_settings;
-}
+ConfigManager::~ConfigManager() = default;
 
 QString ConfigManager::devicesInfoPath() const
 {

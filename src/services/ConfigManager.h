@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 class QSettings;
 
@@ -47,8 +48,8 @@ private:
     void readLanguage();
     void readInvitation();
 
-    QSettings* m_devices = nullptr;
-    QSettings* m_settings = nullptr;
+    std::unique_ptr<QSettings> m_devices;
+    std::unique_ptr<QSettings> m_settings;
     QString m_deviceName;
     int m_language = int(LanguageType::English);
     bool m_invitation = true;

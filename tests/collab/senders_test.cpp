@@ -1,6 +1,6 @@
 // What the annotation and touch senders put on the wire, byte for byte.
-#include "collab/annotation/AnnotationSource.h"
-#include "collab/touch/ZkRemoteControlSource.h"
+#include "collab/senders/annotation/AnnotationSource.h"
+#include "collab/senders/touch/ZkRemoteControlSource.h"
 #include "support/TestHub.h"
 
 #include <functional>

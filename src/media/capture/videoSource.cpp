@@ -41,16 +41,28 @@ videoSource::videoSource()
 videoSource::videoSource(Inputs inputs)
     : inputs_(std::move(inputs))
     , streamSize_(packSize(kInitialStreamWidth, kInitialStreamHeight))
-    , back_(av_frame_alloc())
-    , front_(av_frame_alloc())
 {
 }
 
 videoSource::~videoSource()
 {
     stop();
-    av_frame_free(&back_);
-    av_frame_free(&front_);
+}
+
+videoSource::CapturedImage::CapturedImage()
+    : picture(av_frame_alloc())
+{
+}
+
+videoSource::CapturedImage::~CapturedImage()
+{
+    av_frame_free(&picture);
+}
+
+void videoSource::CapturedImage::clear()
+{
+    av_frame_unref(picture);
+    captureUs = 0;
 }
 
 void videoSource::setCaptureScreen(int width, int height, int extended)
@@ -117,7 +129,7 @@ void videoSource::start()
         runDevice_ = deviceName_;
         runExtended_ = extended_ >= 1;
     }
-    stopFlag_ = false;
+    frames_.open();
     run_.set(CaptureRunState::Running);
     capture_ = std::thread(&videoSource::captureThread, this);
     processing_ = std::thread(&videoSource::processingThread, this);
@@ -133,20 +145,11 @@ void videoSource::stop()
     if (capture_.joinable()) {
         capture_.join();
     }
-    {
-        std::lock_guard<std::mutex> frames(frameLock_);
-        stopFlag_ = true;
-    }
-    frameReady_.notify_all();
+    frames_.close();
     if (processing_.joinable()) {
         processing_.join();
     }
-    {
-        std::lock_guard<std::mutex> frames(frameLock_);
-        av_frame_unref(back_);
-        av_frame_unref(front_);
-        newFrame_ = false;
-    }
+    frames_.clear();
     destroyVirtualDisplay();
 }
 
@@ -177,7 +180,7 @@ std::string videoSource::deviceName() const
 
 videoSource::Stats videoSource::stats() const
 {
-    return Stats { captured_.load(), delivered_.load(), dropped_.load(), readFailures_.load(), failedOpens_.load() };
+    return Stats { captured_.load(), delivered_.load(), frames_.dropped(), readFailures_.load(), failedOpens_.load() };
 }
 
 void videoSource::setHandOffObserver(HandOffObserver observer)
@@ -249,6 +252,11 @@ void videoSource::closeVideo()
 
 void videoSource::captureThread()
 {
+    if (!frames_.valid()) {
+        qWarning() << "No memory for the captured pictures; the screen is not captured in this run";
+        ++failedOpens_;
+        return;
+    }
     // A failed open ends the run quietly; only a device that would not open has logged.
     if (openVideo() != 0) {
         ++failedOpens_;
@@ -277,17 +285,12 @@ void videoSource::captureThread()
         }
         ++captured_;
         if (run_.is(CaptureRunState::Running)) {
-            {
-                std::lock_guard<std::mutex> guard(frameLock_);
-                if (newFrame_) {
-                    ++dropped_;
-                }
-                av_frame_unref(back_);
-                av_frame_move_ref(back_, decoded);
-                backCaptureUs_ = captureUs;
-                newFrame_ = true;
-            }
-            frameReady_.notify_all();
+            frames_.put([decoded, captureUs](CapturedImage& image) {
+                av_frame_unref(image.picture);
+                av_frame_move_ref(image.picture, decoded);
+                image.captureUs = captureUs;
+                return true;
+            });
         }
         av_frame_unref(decoded);
         run_.waitWhilePaused();
@@ -300,39 +303,30 @@ void videoSource::captureThread()
 void videoSource::processingThread()
 {
     FrameConverter converter(inputs_.conversion);
-    while (!stopFlag_) {
-        int64_t captureUs = 0;
-        {
-            std::unique_lock<std::mutex> guard(frameLock_);
-            frameReady_.wait(guard, [this] { return newFrame_ || stopFlag_; });
-            if (stopFlag_) {
-                break;
-            }
-            // The capture thread writes its next image into the former front frame: nothing is copied.
-            std::swap(back_, front_);
-            newFrame_ = false;
-            captureUs = backCaptureUs_;
-        }
-        if (!front_->data[0]) {
+    // Null once stop() closes the slot.
+    while (CapturedImage* image = frames_.waitTake()) {
+        AVFrame* front = image->picture;
+        const int64_t captureUs = image->captureUs;
+        if (!front->data[0]) {
             continue;
         }
         int targetWidth = 0;
         int targetHeight = 0;
-        FrameConverter::targetSize(front_->width, front_->height, runExtended_, &targetWidth, &targetHeight);
+        FrameConverter::targetSize(front->width, front->height, runExtended_, &targetWidth, &targetHeight);
         std::lock_guard<std::mutex> sending(sendLock_);
         if (!run_.is(CaptureRunState::Running)) {
-            av_frame_unref(front_);
+            av_frame_unref(front);
             continue;
         }
-        const uint8_t* image = converter.convert(front_, targetWidth, targetHeight);
-        av_frame_unref(front_);
-        if (!image) {
+        const uint8_t* rgba = converter.convert(front, targetWidth, targetHeight);
+        av_frame_unref(front);
+        if (!rgba) {
             qWarning() << "Screen conversion failed; nothing more is sent in this run";
             break;
         }
         streamSize_ = packSize(targetWidth, targetHeight);
         sendDataMessage(
-            contructVideoJSON(targetWidth, targetHeight), reinterpret_cast<const char*>(image), converter.frameBytes());
+            contructVideoJSON(targetWidth, targetHeight), reinterpret_cast<const char*>(rgba), converter.frameBytes());
         ++delivered_;
         if (observer_) {
             observer_(captureUs, nowUs());

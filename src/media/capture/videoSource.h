@@ -1,11 +1,11 @@
 #pragma once
 
 #include "cast/mediasource/MediaSource_PC.h"
+#include "media/LatestFrameSlot.h"
 #include "media/capture/CaptureRunState.h"
 #include "media/capture/FrameConverter.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,8 +20,8 @@ class DisplayGeometry;
 class ScreenInput;
 
 // The screen source "screen": captures the main display or the extended screen and hands every converted
-// RGBA image to the hub. A capture thread decodes into a back frame, a conversion thread swaps it for its
-// front frame and converts; a frame not yet taken is replaced, so slow conversion drops frames, never queues.
+// RGBA image to the hub. A capture thread decodes into the latest-frame slot and a conversion thread takes
+// from it, so slow conversion drops frames, never queues.
 class videoSource : public MediaSource_PC
 {
 public:
@@ -74,7 +74,19 @@ public:
     void setHandOffObserver(HandOffObserver observer);
 
 private:
-    enum RunState { Stopped = 0, Running = 1, Paused = 2 };
+    // One decoded picture and the instant it was read.
+    struct CapturedImage
+    {
+        CapturedImage();
+        ~CapturedImage();
+        CapturedImage(const CapturedImage&) = delete;
+        CapturedImage& operator=(const CapturedImage&) = delete;
+        bool allocated() const { return picture != nullptr; }
+        void clear();
+
+        AVFrame* picture = nullptr;
+        int64_t captureUs = 0;
+    };
 
     int openVideo();
     void closeVideo();
@@ -103,20 +115,13 @@ private:
     AVCodecContext* decoder_ = nullptr;
 
     std::mutex stateLock_;
-    std::mutex frameLock_;
-    std::condition_variable frameReady_;
-    std::atomic<bool> stopFlag_ { false };
     // Held across each conversion and hand-off, so pause() returns only once nothing is on its way out.
     std::mutex sendLock_;
 
-    AVFrame* back_ = nullptr;
-    AVFrame* front_ = nullptr;
-    int64_t backCaptureUs_ = 0;
-    bool newFrame_ = false;
+    LatestFrameSlot<CapturedImage> frames_;
 
     std::atomic<uint64_t> captured_ { 0 };
     std::atomic<uint64_t> delivered_ { 0 };
-    std::atomic<uint64_t> dropped_ { 0 };
     std::atomic<uint64_t> readFailures_ { 0 };
     std::atomic<uint64_t> failedOpens_ { 0 };
     HandOffObserver observer_;

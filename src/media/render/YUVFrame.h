@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-// One slot of the received-video double buffer: three tightly packed planes and the picture size.
+// One received I420 picture: three tightly packed planes and the picture size.
 struct YUVFrame
 {
     YUVFrame() = default;
@@ -32,6 +32,10 @@ struct YUVFrame
         return true;
     }
 
+    // The latest-frame slot's frame: planes come with the first picture, so there is nothing to allocate up front.
+    bool allocated() const { return true; }
+    void clear() { freePlanes(); }
+
     void freePlanes()
     {
         std::free(y);
@@ -46,6 +50,4 @@ struct YUVFrame
     uint8_t* v = nullptr;
     int width = 0;
     int height = 0;
-    // False while the slot holds a frame not yet taken by the GUI thread.
-    bool stale = true;
 };

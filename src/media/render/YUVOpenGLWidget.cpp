@@ -1,14 +1,17 @@
+// Longer than our usual file: one class serves both builds of the view (view page, mirror control) behind the
+// interface its windows use. Drawing, the picture rectangle, the full-screen switch and pointer input live in
+// classes beside it; what is left here (bar, overlays, playing and sizing) shares the widget's own state.
 #include "media/render/YUVOpenGLWidget.h"
 
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/localcast/ZkLocalRereManager.h"
 #include "cast/mediasink/MediaSinkManager_PC.h"
 #include "cast/mediasink/MediaSink_PC.h"
-#include "collab/annotation/AnnotationSource.h"
-#include "collab/touch/ZkRemoteControlSource.h"
+#include "collab/senders/annotation/AnnotationSource.h"
 #include "media/MediaResources.h"
 #include "media/player/ScreenshotFolder.h"
 #include "media/render/I420Layout.h"
+#include "media/render/PictureRect.h"
 #include "media/render/videoStreamListener.h"
 #include "media/sound/audioStreamListener.h"
 
@@ -18,81 +21,28 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QOpenGLBuffer>
 #include <QOpenGLContext>
-#include <QOpenGLPixelTransferOptions>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLTexture>
-#include <QOpenGLVertexArrayObject>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <new>
 
 namespace {
-constexpr const char* kVertexShader
-    = "#version 330 core\nlayout(location = 0) in vec3 aPos; layout(location = 1) in vec2 aTexCoord; out vec2 "
-      "TexCoord; void main() { gl_Position = vec4(aPos, 1.0); TexCoord = aTexCoord; }";
-constexpr const char* kFragmentShader
-    = "#version 330 core\nout vec4 FragColor; in vec2 TexCoord; uniform sampler2D texY; uniform sampler2D texU; "
-      "uniform sampler2D texV; void main() { vec3 rgb; vec3 yuv; yuv.x = texture(texY, TexCoord).r - 0.0625; yuv.y "
-      "= texture(texU, TexCoord).r - 0.5; yuv.z = texture(texV, TexCoord).r - 0.5; rgb = mat3(1.164, 1.164, 1.164, "
-      "0.0, -0.213, 2.114, 1.792, -0.534, 0.0) * yuv; FragColor = vec4(rgb, 1.0); }";
-
-// Triangle strip (x, y, z, s, t); the first texture row is drawn at the top.
-constexpr float kQuad[] = {
-    -1.0f,
-    -1.0f,
-    0.0f,
-    0.0f,
-    1.0f,
-    1.0f,
-    -1.0f,
-    0.0f,
-    1.0f,
-    1.0f,
-    -1.0f,
-    1.0f,
-    0.0f,
-    0.0f,
-    0.0f,
-    1.0f,
-    1.0f,
-    0.0f,
-    1.0f,
-    0.0f,
-};
-constexpr int kVertexStrideBytes = 5 * sizeof(float);
-constexpr int kFullScreenMarginPx = 20;
 constexpr int kBarButtonPx = 16;
 constexpr int kBarSpacingPx = 20;
 constexpr int kPlayButtonPx = 80;
 constexpr int kBarRightPx = 100;
 constexpr int kBarBottomPx = 10;
 constexpr int kHiddenVoiceShiftPx = 30;
-constexpr int kTouchId = 1;
-constexpr const char* kStrokeColor = "#EA6666";
-constexpr const char* kAnnotationType = "annotation";
 constexpr const char* kOverlayStyle = "QLabel {background-color: transparent;}";
 
-std::shared_ptr<uint8_t[]> allocatePlane(size_t bytes)
-{
-    return std::shared_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes]);
-}
-
-void copyRows(uint8_t* destination, const uint8_t* source, int sourceStride, int rowBytes, int rows)
-{
-    for (int r = 0; r < rows; ++r) {
-        std::copy_n(source + size_t(r) * size_t(sourceStride), rowBytes, destination + size_t(r) * size_t(rowBytes));
-    }
-}
 } // namespace
 
 YUVOpenGLWidget::YUVOpenGLWidget(QWidget* parent)
     : QOpenGLWidget(parent)
+    , fullScreenSwitch_(this)
+    , pointer_(false, [this](float& x, float& y) { return convertPoints(x, y); })
 {
     buildCommon();
     buildViewPage();
@@ -101,10 +51,10 @@ YUVOpenGLWidget::YUVOpenGLWidget(QWidget* parent)
 YUVOpenGLWidget::YUVOpenGLWidget(bool mirrorControl, QWidget* parent)
     : QOpenGLWidget(parent)
     , mirrorControl_(mirrorControl)
+    , fullScreenSwitch_(this)
+    , pointer_(true, [this](float& x, float& y) { return convertPoints(x, y); })
 {
     buildCommon();
-    annotationSource_ = std::make_shared<AnnotationSource>();
-    remoteControlSource_ = std::make_shared<ZkRemoteControlSource>();
 }
 
 YUVOpenGLWidget::~YUVOpenGLWidget()
@@ -116,17 +66,7 @@ YUVOpenGLWidget::~YUVOpenGLWidget()
         cleanupOpenGLResources();
         doneCurrent();
     }
-    if (annotationSource_) {
-        annotationSource_->stopMirrorControl();
-        annotationSource_->release();
-    }
-    if (remoteControlSource_) {
-        remoteControlSource_->stopRemoteControl();
-        remoteControlSource_->release();
-    }
-    if (fullScreenHost_) {
-        fullScreenHost_->deleteLater();
-    }
+    pointer_.stopSenders();
     // The stream may outlive the view; its consumers must not.
     detachSink();
 }
@@ -138,11 +78,7 @@ void YUVOpenGLWidget::buildCommon()
     videoListener_ = std::make_shared<videoStreamListener>(this);
     connect(videoListener_.get(), &videoStreamListener::updateVideo, this, &YUVOpenGLWidget::slotShowYuv,
         Qt::QueuedConnection);
-    strokeColor_ = QColor(kStrokeColor);
-    strokeTimer_ = new QTimer(this);
-    // One hide per stroke; the next press starts it again.
-    strokeTimer_->setSingleShot(true);
-    connect(strokeTimer_, &QTimer::timeout, this, &YUVOpenGLWidget::hideStroke);
+    connect(&pointer_, &MirrorPointerInput::changed, this, [this] { update(); });
 }
 
 QPushButton* YUVOpenGLWidget::makeBarButton(const char* icon)
@@ -222,32 +158,11 @@ void YUVOpenGLWidget::initializeGL()
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &YUVOpenGLWidget::onContextAboutToBeDestroyed,
         Qt::UniqueConnection);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-
-    program_ = new QOpenGLShaderProgram(this);
-    program_->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
-    program_->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
-    if (!program_->link()) {
-        qWarning() << "YUV shader program did not link:" << program_->log();
+    shaderFailed_ = !renderer_.init();
+    if (shaderFailed_) {
+        // Nothing can be drawn in this context: the view says so instead of staying black.
+        QMetaObject::invokeMethod(this, &YUVOpenGLWidget::showCannotPreview, Qt::QueuedConnection);
     }
-
-    vertexArray_ = new QOpenGLVertexArrayObject;
-    vertexArray_->create();
-    vertexArray_->bind();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    vertexBuffer_ = new QOpenGLBuffer(QOpenGLBuffer::VertexBuffer);
-    vertexBuffer_->create();
-    vertexBuffer_->bind();
-    vertexBuffer_->allocate(kQuad, sizeof(kQuad));
-    const int position = program_->attributeLocation("aPos");
-    const int texCoord = program_->attributeLocation("aTexCoord");
-    program_->setAttributeBuffer(position, GL_FLOAT, 0, 3, kVertexStrideBytes);
-    program_->setAttributeBuffer(texCoord, GL_FLOAT, 3 * sizeof(float), 2, kVertexStrideBytes);
-    program_->enableAttributeArray(position);
-    program_->enableAttributeArray(texCoord);
-    vertexArray_->release();
-    vertexBuffer_->release();
-    // The kept picture goes into this context's textures at the next paint.
-    uploadPending_ = true;
 }
 
 void YUVOpenGLWidget::onContextAboutToBeDestroyed()
@@ -259,21 +174,7 @@ void YUVOpenGLWidget::onContextAboutToBeDestroyed()
 
 void YUVOpenGLWidget::cleanupOpenGLResources()
 {
-    textureY_.reset();
-    textureU_.reset();
-    textureV_.reset();
-    if (vertexArray_ != nullptr) {
-        vertexArray_->destroy();
-        delete vertexArray_;
-        vertexArray_ = nullptr;
-    }
-    if (vertexBuffer_ != nullptr) {
-        vertexBuffer_->destroy();
-        delete vertexBuffer_;
-        vertexBuffer_ = nullptr;
-    }
-    delete program_;
-    program_ = nullptr;
+    renderer_.release();
 }
 
 void YUVOpenGLWidget::resizeGL(int w, int h)
@@ -290,107 +191,25 @@ void YUVOpenGLWidget::paintGL()
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (playing_) {
-        if (videoW_ > 0 && videoH_ > 0 && program_ != nullptr) {
+    // After a failed shader build the cannot-preview state stays up.
+    if (playing_ && !shaderFailed_) {
+        if (videoW_ > 0 && videoH_ > 0 && renderer_.isCreated()) {
             drawVideo();
         }
         removeCannotPreview();
     }
-    paintStroke();
+    pointer_.paintStroke(this);
 }
 
 void YUVOpenGLWidget::drawVideo()
 {
-    const float pictureAspect = float(videoW_) / float(videoH_);
-    const float widgetAspect = float(width()) / float(height());
     // The screen under the widget can change; its current ratio decides the device pixels.
     pixelRatio_ = devicePixelRatioF();
-    newWidth_ = int(width() * pixelRatio_);
-    newHeight_ = int(height() * pixelRatio_);
-    int x = 0;
-    int y = 0;
-    if (widgetAspect > pictureAspect) {
-        newWidth_ = int(double(float(height()) * pictureAspect) * pixelRatio_);
-        x = int((width() * pixelRatio_ - newWidth_) / 2.0);
-    } else {
-        newHeight_ = int(double(float(width()) / pictureAspect) * pixelRatio_);
-        y = int((height() * pixelRatio_ - newHeight_) / 2.0);
-    }
+    shownRect_ = PictureRect::fit(QSize(videoW_, videoH_), size(), pixelRatio_);
     qDebug() << "videoW" << videoW_ << "videoH" << videoH_ << "widgetWidth" << width() << "widgetHeight" << height()
-             << "newWidth" << newWidth_ << "newHeight" << newHeight_ << "scale" << pixelRatio_;
-    glViewport(x, y, newWidth_, newHeight_);
-    if (!yPlane_) {
-        return;
-    }
-    ensureTextures();
-    if (uploadPending_) {
-        uploadPlanes();
-    }
-    program_->bind();
-    vertexBuffer_->bind();
-    vertexArray_->bind();
-    program_->setUniformValue("texY", 0);
-    program_->setUniformValue("texU", 1);
-    program_->setUniformValue("texV", 2);
-    textureY_->bind(0);
-    textureU_->bind(1);
-    textureV_->bind(2);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    textureY_->release(0);
-    textureU_->release(1);
-    textureV_->release(2);
-    vertexArray_->release();
-    vertexBuffer_->release();
-    program_->release();
-}
-
-void YUVOpenGLWidget::ensureTextures()
-{
-    const auto layout = I420Layout::fromSize(planeW_, planeH_);
-    if (!layout || (textureY_ && textureY_->width() == planeW_ && textureY_->height() == planeH_)) {
-        return;
-    }
-    const auto make = [](int w, int h) {
-        auto texture = std::make_shared<QOpenGLTexture>(QOpenGLTexture::Target2D);
-        texture->setSize(w, h, 1);
-        // One level only: a mipmapped filter would sample levels that do not exist.
-        texture->setMinificationFilter(QOpenGLTexture::Linear);
-        texture->setMagnificationFilter(QOpenGLTexture::Linear);
-        texture->setWrapMode(QOpenGLTexture::ClampToEdge);
-        texture->setFormat(QOpenGLTexture::R8_UNorm);
-        texture->allocateStorage(QOpenGLTexture::Red, QOpenGLTexture::UInt8);
-        return texture;
-    };
-    textureY_ = make(layout->width(), layout->height());
-    textureU_ = make(layout->chromaWidth(), layout->chromaHeight());
-    textureV_ = make(layout->chromaWidth(), layout->chromaHeight());
-    uploadPending_ = true;
-}
-
-void YUVOpenGLWidget::uploadPlanes()
-{
-    QOpenGLPixelTransferOptions options;
-    options.setAlignment(1);
-    textureY_->setData(QOpenGLTexture::Red, QOpenGLTexture::UInt8, static_cast<const void*>(yPlane_.get()), &options);
-    textureU_->setData(QOpenGLTexture::Red, QOpenGLTexture::UInt8, static_cast<const void*>(uPlane_.get()), &options);
-    textureV_->setData(QOpenGLTexture::Red, QOpenGLTexture::UInt8, static_cast<const void*>(vPlane_.get()), &options);
-    uploadPending_ = false;
-}
-
-void YUVOpenGLWidget::paintStroke()
-{
-    if ((strokePoints_.isEmpty() || strokeHidden_) && !buttonPressed_) {
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(strokeColor_, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    if (!strokePoints_.isEmpty() && !strokeHidden_) {
-        painter.drawPolyline(strokePoints_.constData(), strokePoints_.size());
-    }
-    if (buttonPressed_ && !strokePoints_.isEmpty()) {
-        painter.drawPolyline(strokePoints_.constData(), strokePoints_.size());
-    }
+             << "newWidth" << shownRect_.device.width() << "newHeight" << shownRect_.device.height() << "scale"
+             << pixelRatio_;
+    renderer_.draw(shownRect_.device);
 }
 
 void YUVOpenGLWidget::slotShowYuv()
@@ -409,43 +228,15 @@ void YUVOpenGLWidget::slotShowYuv()
 
 void YUVOpenGLWidget::setTextureI420PData(const uint8_t** planes, int* linesizes, int width, int height)
 {
-    if (!playing_ || planes == nullptr || linesizes == nullptr) {
+    if (!playing_ || !renderer_.setPicture(planes, linesizes, width, height)) {
         return;
     }
-    const auto layout = I420Layout::fromSize(width, height);
-    if (!layout || planes[0] == nullptr || planes[1] == nullptr || planes[2] == nullptr
-        || linesizes[0] < layout->width() || linesizes[1] < layout->chromaWidth()
-        || linesizes[2] < layout->chromaWidth()) {
-        return;
-    }
-    auto y = allocatePlane(layout->lumaBytes());
-    auto u = allocatePlane(layout->chromaBytes());
-    auto v = allocatePlane(layout->chromaBytes());
-    if (!y || !u || !v) {
-        return;
-    }
-    copyRows(y.get(), planes[0], linesizes[0], layout->width(), layout->height());
-    copyRows(u.get(), planes[1], linesizes[1], layout->chromaWidth(), layout->chromaHeight());
-    copyRows(v.get(), planes[2], linesizes[2], layout->chromaWidth(), layout->chromaHeight());
-    yPlane_ = std::move(y);
-    uPlane_ = std::move(u);
-    vPlane_ = std::move(v);
-    planeW_ = layout->width();
-    planeH_ = layout->height();
-    // Textures are made and filled in paintGL, where the context is known to be current.
-    uploadPending_ = true;
     update();
 }
 
 void YUVOpenGLWidget::clearTextureColor()
 {
-    if (yPlane_) {
-        yPlane_.reset();
-        uPlane_.reset();
-        vPlane_.reset();
-        planeW_ = 0;
-        planeH_ = 0;
-    }
+    renderer_.clearPicture();
     QTimer::singleShot(kSwitchSettleMs, this, [this] { update(); });
 }
 
@@ -524,7 +315,7 @@ void YUVOpenGLWidget::resumeAfterSwitch()
 {
     // Like startPlaying, but the last picture stays until the next frame replaces it.
     playing_ = true;
-    uploadPending_ = true;
+    renderer_.markForUpload();
     if (!mirrorControl_ && viewBar_ != nullptr) {
         viewBar_->show();
         playButton_->hide();
@@ -596,11 +387,11 @@ void YUVOpenGLWidget::showMask()
         mask->addItem(new QSpacerItem(1, int(0.4 * width()), QSizePolicy::Minimum, QSizePolicy::Expanding));
         setStyleSheet(kOverlayStyle);
     }
-    if (annotationSource_) {
-        annotationSource_->setDeviceId(peerDeviceId_);
-        annotationSource_->setScreenRect(kMirrorViewWidth, kMirrorViewHeight);
-        annotationSource_->startMirrorControl();
-        annotationSource_->showAll();
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setDeviceId(peerDeviceId_);
+        annotation->setScreenRect(kMirrorViewWidth, kMirrorViewHeight);
+        annotation->startMirrorControl();
+        annotation->showAll();
     }
 }
 
@@ -662,8 +453,8 @@ void YUVOpenGLWidget::toggleShowFullScreen()
     }
     update();
     resumeAfterSwitch();
-    if (annotationSource_) {
-        annotationSource_->setScreenRect(width(), height());
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setScreenRect(width(), height());
     }
     update();
     qDebug() << "toggleShowFullScreen completed";
@@ -671,62 +462,12 @@ void YUVOpenGLWidget::toggleShowFullScreen()
 
 void YUVOpenGLWidget::enterFullScreen()
 {
-    savedParent_ = parentWidget();
-    savedParentLayout_ = savedParent_ ? savedParent_->layout() : nullptr;
-    savedParentGeometry_ = savedParent_ ? savedParent_->geometry() : QRect();
-    savedGeometry_ = geometry();
-    savedLayoutIndex_ = savedParentLayout_ ? savedParentLayout_->indexOf(this) : -1;
-    if (savedParentLayout_) {
-        savedParentLayout_->removeWidget(this);
-    }
-    auto* host = new QWidget;
-    host->setWindowFlag(Qt::Window, true);
-    host->setWindowFlags(Qt::FramelessWindowHint);
-    auto* hostLayout = new QVBoxLayout(host);
-    hostLayout->setContentsMargins(0, kFullScreenMarginPx, 0, kFullScreenMarginPx);
-    hostLayout->addWidget(this);
-    // Without a window manager, full screen alone does not size the window.
-    if (QScreen* target = screen()) {
-        host->setGeometry(target->geometry());
-    }
-    fullScreenHost_ = host;
-    host->showFullScreen();
-    QTimer::singleShot(kSwitchSettleMs, this, [this] {
-        const QSize size = fullScreenHost_
-            ? QSize(fullScreenHost_->width(), fullScreenHost_->height() - 2 * kFullScreenMarginPx)
-            : this->size();
-        settleAfterSwitch(size, true);
-    });
+    fullScreenSwitch_.enter(kSwitchSettleMs, [this](QSize size) { settleAfterSwitch(size, true); });
 }
 
 void YUVOpenGLWidget::leaveFullScreen()
 {
-    QPointer<QWidget> host = fullScreenHost_;
-    fullScreenHost_ = nullptr;
-    if (host) {
-        host->layout()->removeWidget(this);
-        host->hide();
-    }
-    // Out of the host before it goes, so the view does not go with it.
-    setParent(savedParent_);
-    if (savedParent_) {
-        savedParent_->setFixedSize(savedParentGeometry_.size());
-        savedParent_->move(savedParentGeometry_.topLeft());
-        auto* box = qobject_cast<QBoxLayout*>(savedParentLayout_.data());
-        if (box != nullptr && savedLayoutIndex_ >= 0) {
-            box->insertWidget(std::min(savedLayoutIndex_, box->count()), this);
-        } else if (savedParentLayout_) {
-            savedParentLayout_->addWidget(this);
-        }
-    }
-    show();
-    if (host) {
-        host->deleteLater();
-    }
-    QTimer::singleShot(kSwitchSettleMs, this, [this] {
-        settleAfterSwitch(savedGeometry_.size(), false);
-        move(savedGeometry_.topLeft());
-    });
+    fullScreenSwitch_.leave(kSwitchSettleMs, [this](QSize size) { settleAfterSwitch(size, false); });
 }
 
 void YUVOpenGLWidget::settleAfterSwitch(const QSize& size, bool nowFullScreen)
@@ -740,14 +481,14 @@ void YUVOpenGLWidget::settleAfterSwitch(const QSize& size, bool nowFullScreen)
     updateViewBar();
     switching_ = false;
     // Qt gives a reparented view a new context and initialises it; one that kept its context is left alone.
-    if (hasOwnContext() && program_ == nullptr) {
+    if (hasOwnContext() && !renderer_.isCreated()) {
         makeCurrent();
         initializeGL();
         resizeGL(size.width(), size.height());
         doneCurrent();
     }
-    if (annotationSource_) {
-        annotationSource_->setScreenRect(width(), height());
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setScreenRect(width(), height());
     }
     update();
 }
@@ -765,8 +506,8 @@ void YUVOpenGLWidget::ShowMaxSize(int w, int h)
     resizeGL(w, h);
     doneCurrent();
     resumeAfterSwitch();
-    if (annotationSource_) {
-        annotationSource_->setScreenRect(width(), height() - 2 * kFullScreenMarginPx);
+    if (AnnotationSource* annotation = pointer_.annotationSource()) {
+        annotation->setScreenRect(width(), height() - 2 * FullScreenSwitch::kMarginPx);
     }
     update();
     qDebug() << "toggleShowFullScreen completed";
@@ -775,7 +516,7 @@ void YUVOpenGLWidget::ShowMaxSize(int w, int h)
 void YUVOpenGLWidget::setShowMaxSize(bool maxSize)
 {
     maxSize_ = maxSize;
-    strokePoints_.clear();
+    pointer_.clearStroke();
 }
 
 void YUVOpenGLWidget::setFullScreenSize()
@@ -798,170 +539,64 @@ void YUVOpenGLWidget::keyPressEvent(QKeyEvent* event)
 
 bool YUVOpenGLWidget::convertPoints(float& x, float& y)
 {
-    if (videoW_ <= 0 || videoH_ <= 0 || width() <= 0 || height() <= 0) {
+    const PictureRect shown = PictureRect::fit(QSize(videoW_, videoH_), size(), devicePixelRatioF());
+    if (shown.isEmpty()) {
         return false;
     }
-    const float scale = std::min(float(width()) / float(videoW_), float(height()) / float(videoH_));
-    const float dispW = float(videoW_) * scale;
-    const float dispH = float(videoH_) * scale;
-    const float offX = (float(width()) - dispW) / 2.0f;
-    const float offY = (float(height()) - dispH) / 2.0f;
-    x = float(int(x - offX)) * (float(kReceiverWidth) / dispW);
-    y = float(int(y - offY)) * (float(kReceiverHeight) / dispH);
+    const QRectF& picture = shown.logical;
+    x = float(int(x - float(picture.x()))) * (float(kReceiverWidth) / float(picture.width()));
+    y = float(int(y - float(picture.y()))) * (float(kReceiverHeight) / float(picture.height()));
     std::printf("width:::%d::::%d::::height:%d::%d\n", width(), videoW_, height(), videoH_);
     return true;
 }
 
 void YUVOpenGLWidget::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    float x = float(event->pos().x());
-    float y = float(event->pos().y());
-    if (annotationMode_ && annotationSource_) {
-        annotationSource_->setFrameSize(videoW_, videoH_);
-        // Before the first frame the picture's place is unknown: nothing is drawn or sent.
-        if (!convertPoints(x, y)) {
-            return;
-        }
-        strokeHidden_ = false;
-        buttonPressed_ = true;
-        strokePoints_.clear();
-        strokeTimer_->stop();
-        strokeColor_ = QColor(QString::fromStdString(colorName_));
-        strokePoints_.append(event->pos());
-        strokePoints_.append(event->pos());
-        lastMapped_ = QPointF(x, y);
-        annotationSource_->onMousePress(mouseEventPoint(x, y, colorName_, kAnnotationType));
-    } else if (remoteControlMode_ && remoteControlSource_) {
-        if (!convertPoints(x, y)) {
-            return;
-        }
-        touchDown_ = true;
-        lastMapped_ = QPointF(x, y);
-        remoteControlSource_->onTouchDown(RemoteMouseEvent(kTouchId, x, y));
-        qDebug() << "down"
-                 << "x-------------" << x << "y----------" << y;
+    if (event->button() == Qt::LeftButton) {
+        pointer_.press(event->pos(), videoSize());
     }
 }
 
 void YUVOpenGLWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    float x = float(event->pos().x());
-    float y = float(event->pos().y());
-    if (buttonPressed_ && annotationMode_ && annotationSource_) {
-        strokePoints_.append(event->pos());
-        update();
-        annotationSource_->setFrameSize(videoW_, videoH_);
-        if (convertPoints(x, y)) {
-            lastMapped_ = QPointF(x, y);
-            annotationSource_->onMouseMove(mouseEventPoint(x, y, colorName_, kAnnotationType));
-        }
-    } else if (remoteControlMode_ && touchDown_ && remoteControlSource_) {
-        // Moves count only between a press that was sent and its release.
-        if (convertPoints(x, y)) {
-            lastMapped_ = QPointF(x, y);
-            remoteControlSource_->onTouchMove(RemoteMouseEvent(kTouchId, x, y));
-            qDebug() << "move"
-                     << "x-------------" << x << "y----------" << y;
-        }
-    }
+    pointer_.move(event->pos(), videoSize());
 }
 
 void YUVOpenGLWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        return;
+    if (event->button() == Qt::LeftButton) {
+        pointer_.release(event->pos(), videoSize());
     }
-    float x = float(event->pos().x());
-    float y = float(event->pos().y());
-    if (buttonPressed_ && annotationMode_ && annotationSource_) {
-        strokePoints_.append(event->pos());
-        buttonPressed_ = false;
-        update();
-        strokeTimer_->start(kStrokeHideMs);
-        annotationSource_->setFrameSize(videoW_, videoH_);
-        // A stroke that was opened is always closed, at its last known point if the picture went away.
-        if (!convertPoints(x, y)) {
-            x = float(lastMapped_.x());
-            y = float(lastMapped_.y());
-        }
-        annotationSource_->onMouseRelease(mouseEventPoint(x, y, colorName_, kAnnotationType));
-    } else if (remoteControlMode_ && touchDown_ && remoteControlSource_) {
-        touchDown_ = false;
-        if (!convertPoints(x, y)) {
-            x = float(lastMapped_.x());
-            y = float(lastMapped_.y());
-        }
-        remoteControlSource_->onTouchUp(RemoteMouseEvent(kTouchId, x, y));
-        qDebug() << "up"
-                 << "x-------------" << x << "y----------" << y;
-    }
-}
-
-bool YUVOpenGLWidget::isStrokeTimerActive() const
-{
-    return strokeTimer_->isActive();
-}
-
-void YUVOpenGLWidget::hideStroke()
-{
-    strokeHidden_ = true;
-    strokePoints_.clear();
-    update();
 }
 
 void YUVOpenGLWidget::slot_Annotation(std::string)
 {
-    if (!annotationMode_) {
-        annotationMode_ = true;
-        remoteControlMode_ = false;
-    }
+    pointer_.startAnnotation();
 }
 
 void YUVOpenGLWidget::slot_RemoteControl(std::string id)
 {
-    remoteControlMode_ = true;
-    annotationMode_ = false;
-    if (remoteControlSource_) {
-        remoteControlSource_->setDeviceId(id);
-        remoteControlSource_->setScreenRect(kMirrorViewWidth, kMirrorViewHeight);
-        remoteControlSource_->setFrameSize(videoW_, videoH_);
-        remoteControlSource_->startRemoteControl();
-    }
-    QMetaObject::invokeMethod(this, &YUVOpenGLWidget::hideStroke, Qt::QueuedConnection);
+    pointer_.startRemoteControl(id, kMirrorViewWidth, kMirrorViewHeight, videoSize());
 }
 
 void YUVOpenGLWidget::slot_ChangeColor(std::string color)
 {
-    colorName_ = std::move(color);
+    pointer_.setColor(std::move(color));
 }
 
 void YUVOpenGLWidget::slot_ClearAnnotation()
 {
-    strokePoints_.clear();
-    update();
-    if (annotationSource_) {
-        annotationSource_->clearAll();
-    }
+    pointer_.clearAnnotation();
 }
 
 void YUVOpenGLWidget::slot_Undo()
 {
-    if (annotationSource_) {
-        annotationSource_->undo();
-    }
-    strokePoints_.clear();
-    update();
+    pointer_.undo();
 }
 
 void YUVOpenGLWidget::slot_hideAnnotation()
 {
-    update();
-    if (annotationSource_) {
-        annotationSource_->clearAll();
-    }
+    pointer_.hideAnnotation();
 }
 
 // ---- Utilities -------------------------------------------------------------------------------------------
@@ -995,12 +630,15 @@ QString YUVOpenGLWidget::generateFileName()
 
 QPoint YUVOpenGLWidget::convertByCenter(QPoint p)
 {
-    if (newWidth_ <= 0 || newHeight_ <= 0) {
+    // Against the picture as it was last drawn.
+    const int shownWidth = shownRect_.device.width();
+    const int shownHeight = shownRect_.device.height();
+    if (shownWidth <= 0 || shownHeight <= 0) {
         return p;
     }
     const double w = width();
     const double h = height();
-    return QPoint(int((p.x() - w / 2) * w / newWidth_ + w / 2), int((p.y() - h / 2) * h / newHeight_ + h / 2));
+    return QPoint(int((p.x() - w / 2) * w / shownWidth + w / 2), int((p.y() - h / 2) * h / shownHeight + h / 2));
 }
 
 void YUVOpenGLWidget::convertYUVToRGB(int w, int h, uint8_t* out)

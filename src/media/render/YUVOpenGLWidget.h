@@ -1,31 +1,28 @@
 #pragma once
 
+#include "media/render/FullScreenSwitch.h"
+#include "media/render/MirrorPointerInput.h"
+#include "media/render/PictureRect.h"
+#include "media/render/YuvRenderer.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
-#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
-#include <QVector>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class AnnotationSource;
 class IZkAnnotationSource;
-class IZkRemoteControlSource;
+
 class QHBoxLayout;
-class QLayout;
-class QOpenGLBuffer;
-class QOpenGLShaderProgram;
-class QOpenGLTexture;
-class QOpenGLVertexArrayObject;
 class QPushButton;
 class QTimer;
 class MediaSink_PC;
-class ZkRemoteControlSource;
 class audioStreamListener;
 class videoStreamListener;
 
@@ -40,7 +37,7 @@ public:
     static constexpr int kReceiverHeight = 1080;
     static constexpr int kMirrorViewWidth = 996;
     static constexpr int kMirrorViewHeight = 560;
-    static constexpr int kStrokeHideMs = 3000;
+    static constexpr int kStrokeHideMs = MirrorPointerInput::kStrokeHideMs;
     static constexpr int kSwitchSettleMs = 100;
 
     explicit YUVOpenGLWidget(QWidget* parent = nullptr);
@@ -75,11 +72,11 @@ public:
     // State for the windows that embed the view, and for tests.
     bool isPlaying() const { return playing_; }
     QSize videoSize() const { return QSize(videoW_, videoH_); }
-    const QVector<QPoint>& strokePoints() const { return strokePoints_; }
-    bool isStrokeHidden() const { return strokeHidden_; }
-    bool isStrokeTimerActive() const;
-    bool isAnnotationMode() const { return annotationMode_; }
-    bool isRemoteControlMode() const { return remoteControlMode_; }
+    const QVector<QPoint>& strokePoints() const { return pointer_.strokePoints(); }
+    bool isStrokeHidden() const { return pointer_.isStrokeHidden(); }
+    bool isStrokeTimerActive() const { return pointer_.isStrokeTimerActive(); }
+    bool isAnnotationMode() const { return pointer_.isAnnotationMode(); }
+    bool isRemoteControlMode() const { return pointer_.isRemoteControlMode(); }
     std::shared_ptr<videoStreamListener> videoListener() const { return videoListener_; }
     std::shared_ptr<audioStreamListener> audioListener() const { return audioListener_; }
     std::shared_ptr<MediaSink_PC> mediaSink() const { return mediaSink_; }
@@ -119,10 +116,7 @@ private:
     void buildCommon();
     void buildViewPage();
     void onContextAboutToBeDestroyed();
-    void ensureTextures();
-    void uploadPlanes();
     void drawVideo();
-    void paintStroke();
     bool hasOwnContext() const;
     void enterFullScreen();
     void leaveFullScreen();
@@ -130,41 +124,17 @@ private:
     void requestKeyFrame();
     std::shared_ptr<MediaSink_PC> detachSink();
     void settleAfterSwitch(const QSize& size, bool nowFullScreen);
-    void hideStroke();
     QPushButton* makeBarButton(const char* icon);
 
     // Rendering.
-    QOpenGLShaderProgram* program_ = nullptr;
-    QOpenGLBuffer* vertexBuffer_ = nullptr;
-    QOpenGLVertexArrayObject* vertexArray_ = nullptr;
+    YuvRenderer renderer_;
+    bool shaderFailed_ = false;
     int videoW_ = 0;
     int videoH_ = 0;
     bool playing_ = false;
     double pixelRatio_ = 0.0;
-    int newWidth_ = 0;
-    int newHeight_ = 0;
-    // CPU copies of the shown picture; they outlive the GL context, so a new context redraws at once.
-    std::shared_ptr<uint8_t[]> yPlane_;
-    std::shared_ptr<uint8_t[]> uPlane_;
-    std::shared_ptr<uint8_t[]> vPlane_;
-    int planeW_ = 0;
-    int planeH_ = 0;
-    bool uploadPending_ = false;
-    std::shared_ptr<QOpenGLTexture> textureY_;
-    std::shared_ptr<QOpenGLTexture> textureU_;
-    std::shared_ptr<QOpenGLTexture> textureV_;
-
-    // Local stroke and pointer mode.
-    QVector<QPoint> strokePoints_;
-    QColor strokeColor_;
-    std::string colorName_ = "#EA6666";
-    bool strokeHidden_ = false;
-    bool buttonPressed_ = false;
-    bool touchDown_ = false;
-    QPointF lastMapped_;
-    bool annotationMode_ = false;
-    bool remoteControlMode_ = false;
-    QTimer* strokeTimer_ = nullptr;
+    // Where the picture was last drawn.
+    PictureRect shownRect_;
 
     // View-page overlay (null in the mirror control build).
     QPushButton* fullScreenButton_ = nullptr;
@@ -178,12 +148,7 @@ private:
     bool mirrorControl_ = false;
 
     // Full screen and maximise.
-    QPointer<QWidget> fullScreenHost_;
-    QRect savedParentGeometry_;
-    QRect savedGeometry_;
-    QPointer<QWidget> savedParent_;
-    QPointer<QLayout> savedParentLayout_;
-    int savedLayoutIndex_ = -1;
+    FullScreenSwitch fullScreenSwitch_;
     bool fullScreen_ = false;
     bool switching_ = false;
     bool maxSize_ = false;
@@ -192,8 +157,7 @@ private:
     bool voiceHidden_ = false;
     std::string peerDeviceId_;
 
-    std::shared_ptr<AnnotationSource> annotationSource_;
-    std::shared_ptr<ZkRemoteControlSource> remoteControlSource_;
+    MirrorPointerInput pointer_;
     std::shared_ptr<audioStreamListener> audioListener_;
     std::shared_ptr<videoStreamListener> videoListener_;
     std::shared_ptr<MediaSink_PC> mediaSink_;

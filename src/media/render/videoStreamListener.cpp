@@ -1,7 +1,6 @@
 #include "media/render/videoStreamListener.h"
 
 #include <cstring>
-#include <new>
 
 videoStreamListener::videoStreamListener(QObject*)
     : QObject(nullptr)
@@ -21,11 +20,7 @@ void videoStreamListener::startListening()
 void videoStreamListener::stopListening()
 {
     listening_.store(false);
-    std::lock_guard<std::mutex> guard(frameLock_);
-    delete renderFrame_;
-    delete pendingFrame_;
-    renderFrame_ = nullptr;
-    pendingFrame_ = nullptr;
+    frames_.clear();
 }
 
 void videoStreamListener::onMediaVideoStream(std::shared_ptr<MediaSink_PC>, const VideoFrameInfo& frame)
@@ -56,26 +51,18 @@ bool videoStreamListener::storeFrame(
         || shortPlane(vLength, layout->chromaBytes())) {
         return false;
     }
-    {
-        std::lock_guard<std::mutex> guard(frameLock_);
-        // stopListening may have emptied the slots since the check above.
-        if (!listening_.load()) {
+    const bool stored = frames_.put([this, &layout, y, u, v](YUVFrame& frame) {
+        // stopListening may have emptied the slot since the check above.
+        if (!listening_.load() || !frame.resize(*layout)) {
             return false;
         }
-        if (pendingFrame_ == nullptr) {
-            pendingFrame_ = new (std::nothrow) YUVFrame;
-            if (pendingFrame_ == nullptr) {
-                return false;
-            }
-        }
-        if (!pendingFrame_->resize(*layout)) {
-            pendingFrame_->stale = true;
-            return false;
-        }
-        std::memcpy(pendingFrame_->y, y, layout->lumaBytes());
-        std::memcpy(pendingFrame_->u, u, layout->chromaBytes());
-        std::memcpy(pendingFrame_->v, v, layout->chromaBytes());
-        pendingFrame_->stale = false;
+        std::memcpy(frame.y, y, layout->lumaBytes());
+        std::memcpy(frame.u, u, layout->chromaBytes());
+        std::memcpy(frame.v, v, layout->chromaBytes());
+        return true;
+    });
+    if (!stored) {
+        return false;
     }
     emit updateVideo();
     return true;
@@ -83,12 +70,6 @@ bool videoStreamListener::storeFrame(
 
 YUVFrame* videoStreamListener::swapRendingFrame()
 {
-    std::lock_guard<std::mutex> guard(frameLock_);
-    if (pendingFrame_ != nullptr && !pendingFrame_->stale) {
-        std::swap(renderFrame_, pendingFrame_);
-        if (pendingFrame_ != nullptr) {
-            pendingFrame_->stale = true;
-        }
-    }
-    return renderFrame_;
+    frames_.take();
+    return frames_.lastTaken();
 }

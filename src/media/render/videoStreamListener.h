@@ -1,16 +1,15 @@
 #pragma once
 
 #include "cast/mediasink/IMediaSinkVideoStreamListener.h"
+#include "media/LatestFrameSlot.h"
 #include "media/render/YUVFrame.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <atomic>
 #include <memory>
-#include <mutex>
 
-// Takes received I420 frames on a hub thread into a double buffer and tells the GUI thread a frame is ready.
-// The hub thread only writes the pending slot; the GUI thread only reads the render slot after a swap.
+// Takes received I420 frames on a hub thread into the latest-frame slot and tells the GUI thread a frame is ready.
 class videoStreamListener : public QObject, public IMediaSinkVideoStreamListener
 {
     Q_OBJECT
@@ -42,7 +41,5 @@ signals:
 private:
     std::atomic<bool> listening_ { false };
     bool isVirtualCamera_ = false;
-    std::mutex frameLock_;
-    YUVFrame* renderFrame_ = nullptr;
-    YUVFrame* pendingFrame_ = nullptr;
+    LatestFrameSlot<YUVFrame> frames_;
 };

@@ -1,4 +1,4 @@
-#include "collab/annotation/AnnotationSource.h"
+#include "collab/senders/annotation/AnnotationSource.h"
 
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkMessage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collab/annotation/IZkAnnotationSource.h"
+#include "collab/senders/annotation/IZkAnnotationSource.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collab/touch/RemoteMouseEvent.h"
+#include "collab/senders/touch/RemoteMouseEvent.h"
 
 // Drives a receiver's screen with touches. Owners hold the concrete type's shared pointer, so the
 // destructor is protected rather than virtual.

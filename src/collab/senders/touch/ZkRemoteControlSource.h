@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collab/touch/IZkRemoteControlSource.h"
+#include "collab/senders/touch/IZkRemoteControlSource.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "collab/touch/ZkRemoteControlSource.h"
+#include "collab/senders/touch/ZkRemoteControlSource.h"
 
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
