@@ -1,9 +1,11 @@
 #pragma once
 
 // Makes this system's implementations; the build compiles the one source that fits the system.
+#include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
+#include "platform/update/IPackageInstaller.h"
 
 #include <memory>
 
@@ -29,4 +31,7 @@ public:
     static std::shared_ptr<SoundGuidePrompt> createSoundGuidePrompt();
     //   OSTREVA_VIRTUAL_DISPLAY=randr|xvfb  picks the extended screen's backend (default: RandR, else a private Xvfb)
     static std::shared_ptr<VirtualDisplay> createVirtualDisplay();
+
+    static std::shared_ptr<IDesktopLauncher> createDesktop();
+    static std::shared_ptr<IPackageInstaller> createPackageInstaller();
 };

@@ -19,6 +19,7 @@ struct Registry
     std::shared_ptr<INetworkInfo> network;
     std::shared_ptr<IDisplayLayout> display;
     std::shared_ptr<IPermissionPlatform> permissions;
+    std::shared_ptr<IDesktopLauncher> desktop;
 };
 
 Registry& registry()
@@ -102,4 +103,14 @@ std::shared_ptr<SoundGuidePrompt> PlatformLayer::soundGuidePrompt()
 std::shared_ptr<VirtualDisplay> PlatformLayer::virtualDisplay()
 {
     return DefaultPlatform::createVirtualDisplay();
+}
+
+std::shared_ptr<IDesktopLauncher> PlatformLayer::desktop()
+{
+    return getOrCreate(registry().desktop, &DefaultPlatform::createDesktop);
+}
+
+void PlatformLayer::setDesktop(std::shared_ptr<IDesktopLauncher> desktop)
+{
+    put(registry().desktop, std::move(desktop));
 }

@@ -2,6 +2,7 @@
 
 // The one place that hands out this system's platform services. Tests put fakes in; passing null puts the
 // system's own implementation back.
+#include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
@@ -34,4 +35,8 @@ public:
     static std::shared_ptr<LoopbackSoundDriver> soundDriver();
     static std::shared_ptr<SoundGuidePrompt> soundGuidePrompt();
     static std::shared_ptr<VirtualDisplay> virtualDisplay();
+
+    // Browser and detached programs.
+    static std::shared_ptr<IDesktopLauncher> desktop();
+    static void setDesktop(std::shared_ptr<IDesktopLauncher> desktop);
 };

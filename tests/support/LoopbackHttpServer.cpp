@@ -36,14 +36,31 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
 {
     QByteArray request = socket->property("request").toByteArray() + socket->readAll();
     socket->setProperty("request", request);
-    if (!request.contains("\r\n\r\n") || socket->property("answered").toBool()) {
+    const int headEnd = request.indexOf("\r\n\r\n");
+    if (headEnd < 0 || socket->property("answered").toBool()) {
+        return;
+    }
+    Request recorded;
+    const QList<QByteArray> lines = request.left(headEnd).split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon > 0) {
+            recorded.headers[lines[i].left(colon).trimmed().toLower()] = lines[i].mid(colon + 1).trimmed();
+        }
+    }
+    // Wait for the whole body the client declared.
+    recorded.body = request.mid(headEnd + 4);
+    if (recorded.body.size() < recorded.headers.value("content-length", "0").toInt()) {
         return;
     }
     socket->setProperty("answered", true);
     ++requestCount_;
-    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> requestLine = lines[0].trimmed().split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     const QString path = QUrl(target).path(QUrl::FullyEncoded);
+    recorded.method = requestLine.value(0);
+    recorded.path = path;
+    requests_.append(recorded);
     const auto found = routes_.constFind(path);
     Route route;
     if (found == routes_.constEnd()) {
@@ -52,10 +69,40 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
     } else {
         route = *found;
     }
+    if (route.hold) {
+        held_.append({ QPointer<QTcpSocket>(socket), route });
+        return;
+    }
+    answer(socket, route);
+}
+
+int LoopbackHttpServer::releaseHeld()
+{
+    const auto held = held_;
+    held_.clear();
+    int answered = 0;
+    for (const auto& entry : held) {
+        if (entry.first) {
+            answer(entry.first, entry.second);
+            ++answered;
+        }
+    }
+    return answered;
+}
+
+void LoopbackHttpServer::answer(QTcpSocket* socket, const Route& route)
+{
+    if (route.drop) {
+        socket->abort();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error")
         + "\r\nContent-Type: " + route.contentType + "\r\nConnection: close\r\n";
     if (!route.undeclaredLength) {
         head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+    }
+    if (!route.location.isEmpty()) {
+        head += "Location: " + route.location + "\r\n";
     }
     socket->write(head + "\r\n");
     if (route.stall) {

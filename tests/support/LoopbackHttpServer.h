@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
-
-class QTcpSocket;
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for download tests. Routes are looked up by path (the query is
 // ignored). It runs in the thread that made it, so that thread must run its event loop while a client waits.
@@ -23,6 +25,20 @@ public:
         bool stall = false;
         // No Content-Length: the body ends when the connection closes.
         bool undeclaredLength = false;
+        // Kept unanswered until releaseHeld().
+        bool hold = false;
+        // Closes the connection without a word.
+        bool drop = false;
+        // Sent as a "Location" header, for redirects (give a 3xx status too).
+        QByteArray location = QByteArray();
+    };
+    // One request as it arrived; header names in lower case.
+    struct Request
+    {
+        QByteArray method;
+        QString path;
+        QMap<QByteArray, QByteArray> headers;
+        QByteArray body;
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
@@ -31,12 +47,19 @@ public:
     void setRoute(const QString& path, const Route& route);
     QUrl url(const QString& pathAndQuery) const;
     int requestCount() const { return requestCount_; }
+    QList<Request> requests() const { return requests_; }
+    // Answers every held request now; returns how many.
+    int releaseHeld();
+    int heldCount() const { return held_.size(); }
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Route& route);
 
     QTcpServer server_;
     QMap<QString, Route> routes_;
     int requestCount_ = 0;
+    QList<Request> requests_;
+    QList<QPair<QPointer<QTcpSocket>, Route>> held_;
 };

@@ -9,9 +9,11 @@
 #include "platform/capture/linux/X11DisplayGeometry.h"
 #include "platform/capture/linux/X11GrabScreenInput.h"
 #include "platform/capture/linux/XvfbVirtualDisplay.h"
+#include "platform/desktop/linux/LinuxDesktopLauncher.h"
 #include "platform/display/linux/X11DisplayLayout.h"
 #include "platform/network/linux/LinuxNetworkInfo.h"
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
+#include "platform/update/linux/TarPackageInstaller.h"
 
 #include <QGuiApplication>
 #include <QString>
@@ -73,4 +75,14 @@ std::shared_ptr<VirtualDisplay> DefaultPlatform::createVirtualDisplay()
     }
     return std::make_shared<FirstWorkingVirtualDisplay>(std::vector<std::shared_ptr<VirtualDisplay>> {
         std::make_shared<RandrVirtualDisplay>(), std::make_shared<XvfbVirtualDisplay>() });
+}
+
+std::shared_ptr<IDesktopLauncher> DefaultPlatform::createDesktop()
+{
+    return std::make_shared<LinuxDesktopLauncher>();
+}
+
+std::shared_ptr<IPackageInstaller> DefaultPlatform::createPackageInstaller()
+{
+    return std::make_shared<TarPackageInstaller>();
 }

@@ -8,6 +8,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+// These widgets draw without OpenGL. Without the X server's GL integration no Mesa driver is loaded and
+// unloaded again, whose one-time allocations the leak checker cannot trace back to it.
+[[maybe_unused]] static const bool noGlIntegration = [] {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return true;
+}();
+
 namespace {
 
 class VideoControl : public ::testing::Test

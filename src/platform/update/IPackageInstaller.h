@@ -1,0 +1,21 @@
+#pragma once
+
+// Checks a downloaded package and hands it to an install step that replaces this program once it has quit.
+#include <QString>
+
+class IPackageInstaller
+{
+public:
+    enum class Outcome {
+        Started, // the install step runs and waits for this process to end
+        Damaged, // the package is not a complete program of ours
+        Failed, // this installation cannot be replaced, or the step could not start
+    };
+
+    virtual ~IPackageInstaller() = default;
+
+    // True when the package holds our program and nothing that could land outside its folder.
+    virtual bool check(const QString& packagePath) = 0;
+    // Checks again, then starts the step that installs `version` from the package.
+    virtual Outcome install(const QString& packagePath, const QString& version) = 0;
+};

@@ -1,0 +1,166 @@
+#include "platform/update/linux/TarPackageInstaller.h"
+
+#include "platform/PlatformLayer.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+static void initInstallScript()
+{
+    Q_INIT_RESOURCE(install_update);
+}
+
+namespace {
+
+const char* const kScriptResource = ":/update/install_update.sh";
+const char* const kScriptName = "install_update.sh";
+
+// `tar -tv` lines begin with the entry's type; `tar -t` gives the names in the same order.
+bool entriesAreSafe(const QStringList& verbose, const QStringList& names, const QString& executable)
+{
+    if (names.isEmpty() || names.size() != verbose.size()) {
+        return false;
+    }
+    const QString top = QString(TarPackageInstaller::kTopFolder) + '/';
+    bool hasExecutable = false;
+    bool hasPackageFile = false;
+    for (int i = 0; i < names.size(); ++i) {
+        const QChar type = verbose[i].isEmpty() ? QChar() : verbose[i][0];
+        const QString& name = names[i];
+        if ((type != '-' && type != 'd') || !name.startsWith(top)) {
+            return false;
+        }
+        const QStringList steps = name.split('/');
+        if (steps.contains("..") || steps.contains(".")) {
+            return false;
+        }
+        hasExecutable |= type == '-' && name == top + executable;
+        hasPackageFile |= type == '-' && name == top + TarPackageInstaller::kPackageFile;
+    }
+    return hasExecutable && hasPackageFile;
+}
+
+QStringList tarList(const QString& packagePath, bool verbose)
+{
+    QProcess tar;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", "C");
+    tar.setProcessEnvironment(environment);
+    tar.start("tar", { verbose ? "-tvzf" : "-tzf", packagePath });
+    if (!tar.waitForFinished(TarPackageInstaller::kListTimeLimitMs)) {
+        tar.kill();
+        tar.waitForFinished();
+        return {};
+    }
+    if (tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
+        return {};
+    }
+    return QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TarPackageInstaller::TarPackageInstaller()
+    : TarPackageInstaller(Target {})
+{
+}
+
+TarPackageInstaller::TarPackageInstaller(const Target& target)
+    : m_target(target)
+{
+    initInstallScript();
+    if (m_target.installDir.isEmpty()) {
+        m_target.installDir = QCoreApplication::applicationDirPath();
+    }
+    if (m_target.executableName.isEmpty()) {
+        m_target.executableName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    }
+    if (m_target.pid == 0) {
+        m_target.pid = QCoreApplication::applicationPid();
+    }
+}
+
+QByteArray TarPackageInstaller::script()
+{
+    initInstallScript();
+    QFile file(kScriptResource);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TarPackageInstaller::check(const QString& packagePath)
+{
+    if (!QFileInfo(packagePath).isFile()) {
+        qWarning() << "Update package missing:" << packagePath;
+        return false;
+    }
+    const bool safe = entriesAreSafe(tarList(packagePath, true), tarList(packagePath, false), m_target.executableName);
+    if (!safe) {
+        qWarning() << "Update package refused:" << packagePath;
+    }
+    return safe;
+}
+
+bool TarPackageInstaller::installable(const QString& installDir) const
+{
+    // Only a folder unpacked from a package is replaced, never a build tree.
+    const QFileInfo folder(installDir);
+    if (!QFileInfo(QDir(installDir).filePath(kPackageFile)).isFile()) {
+        qWarning() << "Not a package installation:" << installDir;
+        return false;
+    }
+    if (!folder.isWritable() || !QFileInfo(folder.absolutePath()).isWritable()) {
+        qWarning() << "Installation or its parent folder not writable:" << installDir;
+        return false;
+    }
+    return true;
+}
+
+QString TarPackageInstaller::writeScript() const
+{
+    // A folder of our own each time: nobody else can have put a script where ours goes.
+    QTemporaryDir folder(QDir(QDir::tempPath()).filePath("ostreva-update-XXXXXX"));
+    if (!folder.isValid()) {
+        qWarning() << "Cannot make a folder for the install script:" << folder.errorString();
+        return {};
+    }
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile file(QDir(folder.path()).filePath(kScriptName));
+    const QByteArray text = script();
+    if (text.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()) {
+        qWarning() << "Cannot write the install script:" << file.errorString();
+        return {};
+    }
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.setAutoRemove(false);
+    return file.fileName();
+}
+
+IPackageInstaller::Outcome TarPackageInstaller::install(const QString& packagePath, const QString& version)
+{
+    if (!check(packagePath)) {
+        return Outcome::Damaged;
+    }
+    const QString installDir = QDir(m_target.installDir).absolutePath();
+    if (!installable(installDir)) {
+        return Outcome::Failed;
+    }
+    const QString scriptPath = writeScript();
+    if (scriptPath.isEmpty()) {
+        return Outcome::Failed;
+    }
+    const QStringList arguments { scriptPath, QString::number(m_target.pid), QString::number(m_target.waitSeconds),
+        QFileInfo(packagePath).absoluteFilePath(), installDir, m_target.executableName, version };
+    if (!PlatformLayer::desktop()->startDetached("bash", arguments, QFileInfo(scriptPath).absolutePath())) {
+        qWarning() << "Install script did not start";
+        QDir(QFileInfo(scriptPath).absolutePath()).removeRecursively();
+        return Outcome::Failed;
+    }
+    qInfo() << "Install script started:" << scriptPath << "for" << version;
+    return Outcome::Started;
+}

@@ -1,0 +1,441 @@
+#include "update/UpdateManager.h"
+
+#include "platform/DefaultPlatform.h"
+#include "platform/ServiceAddress.h"
+#include "services/ZkSystemUtils.h"
+#include "update/AppVersion.h"
+#include "update/VersionCompare.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTemporaryFile>
+#include <QTimer>
+
+struct UpdateManager::Download
+{
+    Offer offer;
+    QTemporaryFile file;
+    QCryptographicHash hash { QCryptographicHash::Sha256 };
+    bool tooLarge = false;
+    bool writeFailed = false;
+};
+
+namespace {
+
+const char* const kTemporaryName = ".ostreva-download-XXXXXX";
+
+bool isWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+// The running system as the update service names it ("Linux").
+QString osName()
+{
+    QString kernel = QSysInfo::kernelType();
+    if (!kernel.isEmpty()) {
+        kernel[0] = kernel[0].toUpper();
+    }
+    return kernel;
+}
+
+// Only letters, digits, ".", "_" and "-", never a leading dot: the name cannot leave the folder, hide, or
+// mean anything to a shell.
+QString cleanFileName(const QUrl& url)
+{
+    const QString encoded = url.path(QUrl::FullyEncoded);
+    const QString segment = QUrl::fromPercentEncoding(encoded.mid(encoded.lastIndexOf('/') + 1).toUtf8());
+    QString name;
+    for (const QChar c : segment) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_'
+            || c == '-') {
+            name += c;
+        }
+    }
+    while (name.startsWith('.')) {
+        name.remove(0, 1);
+    }
+    return name;
+}
+
+// "name.tar.gz", then "name (1).tar.gz", "name (2).tar.gz"...
+QString candidateName(const QString& name, int attempt)
+{
+    if (attempt == 0) {
+        return name;
+    }
+    const QString suffix = name.endsWith(".tar.gz") ? QStringLiteral(".tar.gz")
+        : QFileInfo(name).suffix().isEmpty()        ? QString()
+                                                    : "." + QFileInfo(name).suffix();
+    return name.left(name.size() - suffix.size()) + QStringLiteral(" (%1)").arg(attempt) + suffix;
+}
+
+bool isHexDigest(const QString& text)
+{
+    static const QRegularExpression hex("^[0-9a-fA-F]{64}$");
+    return hex.match(text).hasMatch();
+}
+
+} // namespace
+
+UpdateManager* UpdateManager::getInstance()
+{
+    static UpdateManager* instance = new UpdateManager(QCoreApplication::instance());
+    return instance;
+}
+
+UpdateManager::UpdateManager(QObject* parent)
+    : QObject(parent)
+    , m_networkManager(new QNetworkAccessManager(this))
+    , m_downloadDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
+{
+}
+
+UpdateManager::~UpdateManager() = default;
+
+void UpdateManager::setServiceUrl(const QString& baseUrl)
+{
+    m_serviceUrl = baseUrl;
+    m_serviceUrlSet = true;
+}
+
+void UpdateManager::setIdleLimits(int queryIdleMs, int downloadIdleMs)
+{
+    m_queryIdleMs = queryIdleMs;
+    m_downloadIdleMs = downloadIdleMs;
+}
+
+void UpdateManager::setPackageInstaller(std::shared_ptr<IPackageInstaller> installer)
+{
+    m_installer = std::move(installer);
+}
+
+IPackageInstaller& UpdateManager::installer()
+{
+    if (!m_installer) {
+        m_installer = DefaultPlatform::createPackageInstaller();
+    }
+    return *m_installer;
+}
+
+QString UpdateManager::serviceUrl() const
+{
+    return m_serviceUrlSet ? m_serviceUrl : ServiceAddress::of(ServiceAddress::Update);
+}
+
+void UpdateManager::failLater(const QString& error)
+{
+    QMetaObject::invokeMethod(
+        this, [this, error] { emit errorOccurred(error); }, Qt::QueuedConnection);
+}
+
+void UpdateManager::armIdleTimer(QNetworkReply* reply, int idleMs)
+{
+    // Any traffic restarts the limit; only silence ends the request.
+    auto* idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(idleMs);
+    connect(idle, &QTimer::timeout, reply, [reply] {
+        qDebug() << "Update request silent too long:" << reply->url().toString();
+        reply->abort();
+    });
+    const auto restart = [idle] { idle->start(); };
+    connect(reply, &QNetworkReply::downloadProgress, idle, restart);
+    connect(reply, &QNetworkReply::uploadProgress, idle, restart);
+    connect(reply, &QNetworkReply::metaDataChanged, idle, restart);
+    idle->start();
+}
+
+void UpdateManager::checkForUpdates(const QString& currentVersion)
+{
+    qDebug() << AppVersion::current();
+    m_currentVersion = currentVersion;
+
+    const QUrl base(serviceUrl());
+    if (!isWebUrl(base)) {
+        qWarning() << "No update service: set" << ServiceAddress::variableName(ServiceAddress::Update)
+                   << "to an http(s) address";
+        failLater(tr("Network Error"));
+        return;
+    }
+    QUrl url = base;
+    QString path = base.path();
+    while (path.endsWith('/')) {
+        path.chop(1);
+    }
+    url.setPath(path + kQueryPath);
+    url.setQuery(QString());
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("Accept", "application/json");
+
+    QJsonObject body;
+    body.insert("os", osName());
+    body.insert("packageName", kPackageName);
+    body.insert("cpu", ZkSystemUtils::getCpuType());
+    body.insert("abi", ZkSystemUtils::getSystemAbi());
+    body.insert("macAddress", ZkSystemUtils::getMacAddress());
+    body.insert("osVersion", ZkSystemUtils::getOsVersion());
+    if (const std::optional<int> code = versionCode(m_currentVersion)) {
+        body.insert("versionCode", *code);
+    }
+    const QByteArray text = QJsonDocument(body).toJson();
+    qDebug() << text.constData();
+
+    QNetworkReply* reply = m_networkManager->post(request, text);
+    armIdleTimer(reply, m_queryIdleMs);
+    connect(reply, &QNetworkReply::finished, this, &UpdateManager::onVersionCheckFinished);
+}
+
+void UpdateManager::onVersionCheckFinished()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply) {
+        emit errorOccurred(tr("Network Error"));
+        return;
+    }
+    reply->deleteLater();
+    const QByteArray body = reply->readAll();
+
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << (body.isEmpty() ? reply->errorString() : QString::fromUtf8(body));
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QJsonValue code = QJsonDocument::fromJson(body).object().value("errorCode");
+        if (status.isValid() && status.toInt() == 400 && code.isDouble() && code.toDouble() == 40) {
+            emit errorOccurred(tr("The current version is the latest"));
+        } else {
+            emit errorOccurred(tr("Network Error"));
+        }
+        return;
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        emit errorOccurred(QStringLiteral("JSON parse error: %1").arg(parseError.errorString()));
+        return;
+    }
+    if (!document.isObject()) {
+        emit errorOccurred(tr("Invalid response format"));
+        return;
+    }
+    const QJsonObject answer = document.object();
+    const QString downloadUrl = answer.value("apkFileUrl").toString();
+    Offer offer { answer.value("apkVersionName").toString(), answer.value("forceUpdate").toBool(),
+        answer.value("apkSha256").toString() };
+    const bool newer = isNewer(offer.version, m_currentVersion);
+    // A package that is not fetched over the web, or a digest we cannot check, is no offer at all.
+    if (newer
+        && (!isWebUrl(QUrl(downloadUrl, QUrl::TolerantMode))
+            || (answer.contains("apkSha256") && !isHexDigest(offer.sha256)))) {
+        qWarning() << "Update offer refused:" << body;
+        emit errorOccurred(tr("Invalid response format"));
+        return;
+    }
+    m_latestVersion = offer.version;
+    m_forceUpdate = offer.isForceUpdate;
+    if (!newer) {
+        emit noUpdateAvailable();
+        return;
+    }
+    m_offers.insert(downloadUrl, offer);
+    emit updateAvailable(m_latestVersion, downloadUrl, m_forceUpdate);
+}
+
+QString UpdateManager::getDownloadingVersion() const
+{
+    return m_isDownloading ? m_downloadingVersion : m_latestVersion;
+}
+
+void UpdateManager::setDownloadStatus(bool downloading, bool done)
+{
+    m_isDownloading = downloading;
+    m_downloadDone = done;
+}
+
+void UpdateManager::downloadUpdate(const QString& url)
+{
+    const QUrl target(url, QUrl::TolerantMode);
+    auto download = std::make_unique<Download>();
+    download->offer = m_offers.value(url, Offer { m_latestVersion, m_forceUpdate, QString() });
+    if (!isWebUrl(target)) {
+        qWarning() << "Update download refused:" << url;
+        failLater(tr("Invalid response format"));
+        return;
+    }
+    // The bytes go to a hidden file beside their final place and are renamed only once complete.
+    QDir().mkpath(m_downloadDir);
+    download->file.setFileTemplate(QDir(m_downloadDir).filePath(kTemporaryName));
+    if (m_downloadDir.isEmpty() || !download->file.open()) {
+        qWarning() << "Cannot write in" << m_downloadDir << download->file.errorString();
+        failLater(tr("Could not save update file"));
+        return;
+    }
+
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = m_networkManager->get(request);
+    m_isDownloading = true;
+    m_downloadingVersion = download->offer.version;
+    m_downloads[reply] = std::move(download);
+    armIdleTimer(reply, m_downloadIdleMs);
+    connect(reply, &QNetworkReply::downloadProgress, this, &UpdateManager::onDownloadProgress);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onDownloadData(reply); });
+    connect(reply, &QNetworkReply::finished, this, &UpdateManager::onDownloadFinished);
+}
+
+void UpdateManager::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    const auto found = m_downloads.find(reply);
+    if (found != m_downloads.end() && (bytesReceived > m_maxPackageBytes || bytesTotal > m_maxPackageBytes)) {
+        found->second->tooLarge = true;
+        reply->abort();
+        return;
+    }
+    emit downloadProgress(bytesReceived, bytesTotal);
+}
+
+void UpdateManager::onDownloadData(QNetworkReply* reply)
+{
+    const auto found = m_downloads.find(reply);
+    if (found != m_downloads.end()) {
+        appendData(reply, *found->second);
+    }
+}
+
+void UpdateManager::appendData(QNetworkReply* reply, Download& download)
+{
+    const QByteArray bytes = reply->readAll();
+    if (download.tooLarge || download.writeFailed || bytes.isEmpty()) {
+        return;
+    }
+    if (download.file.size() + bytes.size() > m_maxPackageBytes) {
+        download.tooLarge = true;
+        reply->abort();
+        return;
+    }
+    download.hash.addData(bytes);
+    if (download.file.write(bytes) != bytes.size()) {
+        qWarning() << "Update package write failed:" << download.file.errorString();
+        download.writeFailed = true;
+        reply->abort();
+    }
+}
+
+void UpdateManager::onDownloadFinished()
+{
+    m_downloadDone = true;
+    m_isDownloading = false;
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply) {
+        emit errorOccurred(QString());
+        return;
+    }
+    reply->deleteLater();
+    const auto found = m_downloads.find(reply);
+    if (found == m_downloads.end()) {
+        return;
+    }
+    const std::unique_ptr<Download> download = std::move(found->second);
+    m_downloads.erase(found);
+    if (reply->error() == QNetworkReply::NoError) {
+        appendData(reply, *download);
+    }
+
+    QString error;
+    const QString path = saveDownload(reply, *download, &error);
+    if (path.isEmpty()) {
+        emit errorOccurred(error);
+        return;
+    }
+    qInfo() << "Update package saved:" << path;
+    emit downloadFinished(path, download->offer.version, download->offer.isForceUpdate);
+}
+
+QString UpdateManager::saveDownload(QNetworkReply* reply, Download& download, QString* error)
+{
+    const QString cannotSave = tr("Could not save update file");
+    const QString damaged = tr("The update package is damaged");
+    if (download.tooLarge) {
+        qWarning() << "Update package larger than" << m_maxPackageBytes << "bytes";
+        *error = tr("The update package is too large");
+        return {};
+    }
+    if (download.writeFailed) {
+        *error = cannotSave;
+        return {};
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << reply->errorString();
+        *error = reply->errorString();
+        return {};
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299) {
+        qWarning() << "Update download ended with status" << status;
+        *error = tr("Network Error");
+        return {};
+    }
+    const QString name = cleanFileName(reply->url());
+    if (name.isEmpty() || !download.file.flush()) {
+        qWarning() << "Cannot save the update package as" << reply->url().toString();
+        *error = cannotSave;
+        return {};
+    }
+    const QString digest = QString::fromLatin1(download.hash.result().toHex());
+    if (download.offer.sha256.isEmpty()) {
+        qInfo() << "Update package has no digest to check; sha256" << digest;
+    } else if (download.offer.sha256.compare(digest, Qt::CaseInsensitive) != 0) {
+        qWarning() << "Update package digest" << digest << "differs from" << download.offer.sha256;
+        *error = damaged;
+        return {};
+    }
+    download.file.close();
+    if (!installer().check(download.file.fileName())) {
+        *error = damaged;
+        return {};
+    }
+    // Never replaces a file: an earlier package of the same name may be the one recorded.
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString target = QDir(m_downloadDir).filePath(candidateName(name, attempt));
+        if (QFileInfo::exists(target)) {
+            continue;
+        }
+        if (download.file.rename(target)) {
+            download.file.setAutoRemove(false);
+            return QFileInfo(target).absoluteFilePath();
+        }
+    }
+    qWarning() << "Cannot rename the update package into" << m_downloadDir << download.file.errorString();
+    *error = cannotSave;
+    return {};
+}
+
+bool UpdateManager::installPackage(const QString& filePath, const QString& version, QString* failure)
+{
+    qInfo() << "Installing update" << version << "from" << filePath;
+    const IPackageInstaller::Outcome outcome = installer().install(filePath, version);
+    if (outcome == IPackageInstaller::Outcome::Started) {
+        QCoreApplication::quit();
+        return true;
+    }
+    if (failure) {
+        *failure = outcome == IPackageInstaller::Outcome::Damaged ? tr("The update package is damaged")
+                                                                  : tr("Could not install update");
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+// The Linux desktop launcher starts real programs, and the service addresses follow the environment.
+#include "platform/ServiceAddress.h"
+#include "platform/desktop/linux/LinuxDesktopLauncher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(LinuxDesktopLauncher, StartsAProgramInItsFolderWithArgumentsAsGiven)
+{
+    QTemporaryDir folder;
+    const QString out = folder.filePath("out");
+    LinuxDesktopLauncher launcher;
+    // Each argument arrives whole and unread by any shell.
+    const QStringList arguments { "-c", "printf '%s|%s|%s' \"$PWD\" \"$1\" \"$2\" >\"$0\"", out, "two words",
+        "$(touch X)" };
+    ASSERT_TRUE(launcher.startDetached("sh", arguments, folder.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(out).size() > 0; }, 10000));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), folder.path() + "|two words|$(touch X)");
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath("X")));
+
+    EXPECT_FALSE(launcher.startDetached(folder.filePath("no-such-program"), {}, folder.path()));
+}
+
+TEST(ServiceAddress, EnvironmentWinsOverTheEmptyBuildDefault)
+{
+    for (const auto service : { ServiceAddress::Update, ServiceAddress::Website, ServiceAddress::Probe }) {
+        const char* variable = ServiceAddress::variableName(service);
+        qunsetenv(variable);
+        EXPECT_EQ(ServiceAddress::of(service), "") << variable;
+        qputenv(variable, " http://127.0.0.1:8080/base ");
+        EXPECT_EQ(ServiceAddress::of(service), "http://127.0.0.1:8080/base") << variable;
+        qunsetenv(variable);
+    }
+    EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Update), "OSTREVA_UPDATE_URL");
+    EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Website), "OSTREVA_WEBSITE_URL");
+    EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Probe), "OSTREVA_PROBE_URL");
+}
+
+} // namespace

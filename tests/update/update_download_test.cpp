@@ -1,0 +1,215 @@
+// Package downloads: where the bytes go, under which name, and every way a download is refused.
+#include "PackageFixture.h"
+#include "UpdateFixture.h"
+#include "platform/update/linux/TarPackageInstaller.h"
+#include "support/QtPrinters.h"
+#include "update/AppVersion.h"
+
+using namespace package_fixture;
+
+namespace {
+
+const QString kNew = "2.0.2.0";
+const QString kPackageName = "ostreva-2.0.2.0-linux-x86_64.tar.gz";
+
+class Download : public UpdateFixture
+{
+protected:
+    void SetUp() override
+    {
+        UpdateFixture::SetUp();
+        downloads = work.filePath("Downloads");
+        manager.setDownloadDir(downloads);
+        manager.setPackageInstaller(std::make_shared<TarPackageInstaller>(
+            TarPackageInstaller::Target { work.filePath("apps/ostreva"), kProgram, 1, 1 }));
+        ASSERT_TRUE(makePackage(work.filePath("package.tar.gz"), kNew));
+        package = readFile(work.filePath("package.tar.gz"));
+    }
+
+    // The service offers `url` (a path on the loopback server, or a whole address) with these extras.
+    QString offer(const QString& url, const QJsonObject& extra = {}, const QString& version = kNew)
+    {
+        const QString address = url.startsWith('/') ? server.url(url).toString() : url;
+        QJsonObject reply { { "apkVersionName", version }, { "apkFileUrl", address }, { "forceUpdate", false } };
+        for (auto it = extra.begin(); it != extra.end(); ++it) {
+            reply.insert(it.key(), it.value());
+        }
+        answerQuery(reply);
+        const int offers = available.count();
+        manager.checkForUpdates(AppVersion::current());
+        EXPECT_TRUE(waitForOutcome(signalCount()));
+        EXPECT_EQ(available.count(), offers + 1) << lastError().toStdString();
+        return address;
+    }
+    // Downloads an offered address to its end; the saved path, or "" on an error.
+    QString download(const QString& address)
+    {
+        const int before = signalCount();
+        manager.downloadUpdate(address);
+        EXPECT_TRUE(waitForOutcome(before));
+        EXPECT_EQ(signalCount(), before + 1);
+        EXPECT_FALSE(manager.isDownloading());
+        return finished.count() && signalCount() == before + 1 && errors.count() == 0 ? finished.last().at(0).toString()
+                                                                                      : QString();
+    }
+    QStringList saved() const
+    {
+        return QDir(downloads).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir work;
+    QString downloads;
+    QByteArray package;
+};
+
+TEST_F(Download, SavesAVerifiedPackageAndCarriesItsOffer)
+{
+    server.setRoute("/pkg/" + kPackageName, { 200, "application/gzip", package });
+    const QString address
+        = offer("/pkg/" + kPackageName, { { "apkSha256", sha256(package).toUpper() }, { "forceUpdate", true } });
+    const QString path = download(address);
+    ASSERT_FALSE(path.isEmpty()) << lastError().toStdString();
+    EXPECT_EQ(path, QDir(downloads).filePath(kPackageName));
+    EXPECT_EQ(readFile(path), package);
+    EXPECT_EQ(finished.last(), (QList<QVariant> { path, kNew, true }));
+    EXPECT_EQ(saved(), QStringList { kPackageName });
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last().at(0).toLongLong(), package.size());
+}
+
+TEST_F(Download, NamesTheFileSafelyAndNeverReplacesOne)
+{
+    struct Case
+    {
+        const char* path;
+        const char* saved;
+    };
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    ASSERT_TRUE(writeFile(QDir(downloads).filePath(kPackageName), "earlier package"));
+    const Case cases[] = {
+        { "/a/..%2F..%2Fx", "x" },
+        { "/%24(touch%20x).tar.gz", "touchx.tar.gz" },
+        { "/.bashrc", "bashrc" },
+        { "/pkg/ostreva-2.0.2.0-linux-x86_64.tar.gz", "ostreva-2.0.2.0-linux-x86_64 (1).tar.gz" },
+        { "/again/ostreva-2.0.2.0-linux-x86_64.tar.gz", "ostreva-2.0.2.0-linux-x86_64 (2).tar.gz" },
+    };
+    for (const Case& c : cases) {
+        server.setRoute(QUrl(c.path).path(QUrl::FullyEncoded), { 200, "application/gzip", package });
+        const QString path = download(offer(c.path));
+        EXPECT_EQ(path, QDir(downloads).filePath(c.saved)) << c.path << " " << lastError().toStdString();
+    }
+    EXPECT_EQ(readFile(QDir(downloads).filePath(kPackageName)), "earlier package");
+    EXPECT_EQ(saved().size(), 6);
+}
+
+TEST_F(Download, FollowsARedirectAndTakesTheFinalName)
+{
+    server.setRoute("/pkg/" + kPackageName, { 200, "application/gzip", package });
+    LoopbackHttpServer::Route moved { 302, "text/plain", "" };
+    moved.location = server.url("/pkg/" + kPackageName).toEncoded();
+    server.setRoute("/latest", moved);
+    EXPECT_EQ(download(offer("/latest")), QDir(downloads).filePath(kPackageName));
+    EXPECT_EQ(server.requests().last().path, "/pkg/" + kPackageName);
+}
+
+TEST_F(Download, TwoDownloadsInARowEachCarryTheirOwnVersion)
+{
+    server.setRoute("/a.tar.gz", { 200, "application/gzip", package });
+    LoopbackHttpServer::Route held { 200, "application/gzip", package };
+    held.hold = true;
+    server.setRoute("/b.tar.gz", held);
+    const QString first = offer("/b.tar.gz", {}, "2.0.2.0");
+    manager.downloadUpdate(first);
+    EXPECT_TRUE(manager.isDownloading());
+    EXPECT_EQ(manager.getDownloadingVersion(), "2.0.2.0");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.heldCount() == 1; }, kWaitMs));
+    // A newer offer arrives while the first package still comes in.
+    const QString second = offer("/a.tar.gz", {}, "2.0.3.0");
+    manager.downloadUpdate(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, kWaitMs));
+    EXPECT_EQ(finished[0], (QList<QVariant> { QDir(downloads).filePath("a.tar.gz"), "2.0.3.0", false }));
+    server.releaseHeld();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 2; }, kWaitMs));
+    EXPECT_EQ(finished[1], (QList<QVariant> { QDir(downloads).filePath("b.tar.gz"), "2.0.2.0", false }));
+    EXPECT_FALSE(manager.isDownloading());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+struct Refusal
+{
+    std::string label;
+    QString path;
+    LoopbackHttpServer::Route route;
+    QString error; // empty: the network layer's own text
+    QString digest = QString();
+};
+
+void PrintTo(const Refusal& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class RefusedDownload : public Download, public ::testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(RefusedDownload, SavesNothing)
+{
+    Refusal c = GetParam();
+    // Routes marked with these bodies get the real package, cut or whole.
+    if (c.route.body == "package") {
+        c.route.body = package;
+    } else if (c.route.body == "half") {
+        c.route.body = package.left(package.size() / 2);
+    } else if (c.route.body == "big") {
+        c.route.body = package + QByteArray(4096, 'x');
+    }
+    if (c.digest == "right") {
+        c.digest = sha256(c.route.body);
+    }
+    manager.setMaxPackageBytes(package.size() + 1024);
+    manager.setIdleLimits(UpdateManager::kQueryIdleMs, 300);
+    server.setRoute(QUrl(c.path).path(QUrl::FullyEncoded), c.route);
+    const QString address
+        = offer(c.path, c.digest.isEmpty() ? QJsonObject() : QJsonObject { { "apkSha256", c.digest } });
+    EXPECT_TRUE(download(address).isEmpty());
+    ASSERT_EQ(errors.count(), 1);
+    if (c.error.isEmpty()) {
+        EXPECT_FALSE(lastError().isEmpty());
+        EXPECT_NE(lastError(), "Network Error");
+    } else {
+        EXPECT_EQ(lastError(), c.error);
+    }
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(saved(), QStringList {}) << c.label;
+}
+
+const QString kDamaged = "The update package is damaged";
+const QString kCannotSave = "Could not save update file";
+const QString kTooLarge = "The update package is too large";
+
+INSTANTIATE_TEST_SUITE_P(Download, RefusedDownload,
+    ::testing::Values(Refusal { "not_found", "/missing.tar.gz", { 404, "text/plain", "gone" }, "" },
+        Refusal { "folder_url", "/pkg/", { 200, "application/gzip", "package" }, kCannotSave },
+        Refusal { "wrong_digest", "/p.tar.gz", { 200, "application/gzip", "package" }, kDamaged, QString(64, 'a') },
+        Refusal { "truncated", "/p.tar.gz", { 200, "application/gzip", "half" }, kDamaged, "right" },
+        Refusal { "garbage", "/p.tar.gz", { 200, "application/gzip", "not a tar archive" }, kDamaged },
+        Refusal { "over_cap_declared", "/p.tar.gz", { 200, "application/gzip", "big" }, kTooLarge },
+        Refusal { "over_cap_undeclared", "/p.tar.gz", { 200, "application/gzip", "big", false, true }, kTooLarge },
+        Refusal { "stalled", "/p.tar.gz", { 200, "application/gzip", "package", true }, "" },
+        Refusal { "redirect_without_target", "/p.tar.gz", { 302, "application/gzip", "package" }, "" },
+        Refusal { "not_modified", "/p.tar.gz", { 304, "application/gzip", "" }, "Network Error" }),
+    [](const testing::TestParamInfo<Refusal>& info) { return info.param.label; });
+
+TEST_F(Download, ReportsAFolderItCannotWriteIn)
+{
+    // The download folder would have to be made below a plain file.
+    ASSERT_TRUE(writeFile(work.filePath("file"), "x"));
+    manager.setDownloadDir(work.filePath("file/Downloads"));
+    server.setRoute("/p.tar.gz", { 200, "application/gzip", package });
+    EXPECT_TRUE(download(offer("/p.tar.gz")).isEmpty());
+    EXPECT_EQ(lastError(), kCannotSave);
+    EXPECT_EQ(server.requests().last().path, UpdateManager::kQueryPath);
+}
+
+} // namespace
