@@ -91,7 +91,7 @@ QWidget* MainWindow::createVirtualDevicesWidget()
     auto* layout = new QVBoxLayout(page);
     m_cameraSwitch = new SwitchButton(page);
     auto* item = createVirtualDevicesItemWidgets(
-        "Remote Camera", "Please select the camera you want to use", m_cameraSwitch, new QWidget(page));
+        tr("Remote Camera"), tr("Please select the camera you want to use"), m_cameraSwitch, new QWidget(page));
     layout->addWidget(item);
     m_cameraComboBox = new QComboBox(page);
     m_cameraComboBox->setFixedSize(kComboWidth, kComboHeight);
