@@ -87,6 +87,7 @@ public:
     // Read-only state for diagnostics and tests.
     QString networkName() const { return m_networkName; }
     QString networkPrefix() const { return m_networkPrefix; }
+    std::shared_ptr<deviceSearchedListener> searchedListener() const { return m_deviceSearchedListener; }
 
 public slots:
     void showConnectDeviceWidget();

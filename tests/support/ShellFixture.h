@@ -6,6 +6,7 @@
 // The casting layer and the window exist once per process: ctest runs every case apart.
 #include "platform/hub/record/RecordingHub.h"
 #include "platform/hub/sim/SimHub.h"
+#include "platform/hub/sim/SimScript.h"
 #include "platform/network/NetworkInterfaceRecord.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
@@ -33,7 +34,7 @@ public:
     struct Options
     {
         Hub hub = Hub::Record;
-        std::vector<SimReceiverProfile> receivers;
+        std::vector<SimReceiverProfile> receivers = SimScript::defaultReceivers();
         // Written to the settings file before start-up; empty: no file.
         QString settingInfo;
         // With fakeNetwork, the interface table and Wi-Fi names the program sees.

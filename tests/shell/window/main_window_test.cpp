@@ -1,8 +1,11 @@
 // The main window as a user first meets it, on the recording hub.
+#include "shell/MessageBubble.h"
 #include "support/ShellFixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -32,6 +35,29 @@ TEST_F(MainWindowShell, OpensFramelessWithOnlyConnectAndClosesFromTheTitleBar)
     EXPECT_EQ(find<QStackedWidget>("pages")->currentWidget(), find("connectPage"));
 
     EXPECT_EQ(closeAndShutDown(), 0);
+}
+
+TEST_F(MainWindowShell, ClosingEndsTheLoopWhileAParentlessPanelIsOpen)
+{
+    QWidget panel;
+    panel.setWindowTitle("panel");
+    panel.resize(200, 100);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    EXPECT_EQ(closeAndShutDown(), 0);
+}
+
+TEST_F(MainWindowShell, ToastShowsCentredAndHidesItself)
+{
+    auto* bubble = new MessageBubble("Saved", window());
+    bubble->setSize(200);
+    bubble->showMessageAtCenter();
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_GE(bubble->width(), 200);
+    EXPECT_EQ(bubble->geometry().center(), window()->rect().center());
+    EXPECT_EQ(bubble->findChild<QLabel*>()->text(), "Saved");
+    EXPECT_TRUE(waitUntil([&] { return !bubble->isVisible(); }));
 }
 
 } // namespace
