@@ -2,7 +2,9 @@
 #include "shell/MessageBubble.h"
 #include "support/ShellFixture.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -46,6 +48,16 @@ TEST_F(MainWindowShell, ClosingEndsTheLoopWhileAParentlessPanelIsOpen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
 
     EXPECT_EQ(closeAndShutDown(), 0);
+}
+
+TEST_F(MainWindowShell, ModalQuestionsAreAnsweredByClickingTheirButtons)
+{
+    QMessageBox box(QMessageBox::Information, "Prompt", "Go on?", QMessageBox::Yes | QMessageBox::No, window());
+    answerNextModal([this](QWidget* modal) {
+        ASSERT_EQ(modal, QApplication::activeModalWidget());
+        click(static_cast<QMessageBox*>(modal)->button(QMessageBox::No));
+    });
+    EXPECT_EQ(box.exec(), int(QMessageBox::No));
 }
 
 TEST_F(MainWindowShell, ToastShowsCentredAndHidesItself)
