@@ -329,6 +329,13 @@ int main(int argc, char** argv)
         }
     }
 
+    // The programs start in folders of their own.
+    for (Program* program : { &app, &anchor }) {
+        if (!program->path.empty()) {
+            std::error_code ignored;
+            program->path = std::filesystem::absolute(program->path, ignored).string();
+        }
+    }
     if (!executable(app.path)) {
         std::printf("startup_bench: skipped: the application is not built (%s)\n",
             app.path.empty() ? "no ostreva target" : app.path.c_str());
