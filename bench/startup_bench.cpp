@@ -199,6 +199,10 @@ bool measure(Display* display, const std::string& path, bool wantMappings, Sampl
             variables.push_back(entry);
         }
     }
+    // The simulated receivers stand on loopback unless the caller chose otherwise.
+    if (std::getenv("OSTREVA_SIM_ADDRESS") == nullptr) {
+        variables.push_back("OSTREVA_SIM_ADDRESS=127.0.0.1");
+    }
     std::vector<char*> envp;
     for (std::string& v : variables) {
         envp.push_back(v.data());
