@@ -290,6 +290,18 @@ Then you need to restart Ostreva.</source>
             <translation>镜像控制不可用</translation>
         </message>
         <message>
+            <source>Waiting...</source>
+            <translation>等待中...</translation>
+        </message>
+        <message>
+            <source>Waiting for permission to pass</source>
+            <translation>正在等待对方允许</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
+        <message>
             <source>Connect</source>
             <translation>连接</translation>
         </message>
