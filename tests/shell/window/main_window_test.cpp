@@ -1,6 +1,7 @@
 // The main window as a user first meets it, on the recording hub.
 #include "shell/MessageBubble.h"
 #include "support/ShellFixture.h"
+#include "support/XClient.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -48,6 +49,18 @@ TEST_F(MainWindowShell, ClosingEndsTheLoopWhileAParentlessPanelIsOpen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
 
     EXPECT_EQ(closeAndShutDown(), 0);
+}
+
+TEST_F(MainWindowShell, MinimiseLeavesTheWindowMinimisedAndFrameless)
+{
+    click(find("titleBar")->findChild<QWidget*>("minimizeButton"));
+    EXPECT_TRUE(waitUntil([&] { return window()->isMinimized(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window()->isMinimized());
+    EXPECT_TRUE(window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // What a window manager is told: the window as it is now, iconified.
+    XClient x(qEnvironmentVariable("DISPLAY"));
+    EXPECT_TRUE(x.asksToBeIconic(window()->winId()));
 }
 
 TEST_F(MainWindowShell, ModalQuestionsAreAnsweredByClickingTheirButtons)
