@@ -43,6 +43,8 @@ public:
             = { FakeNetworkInfo::interface("eth0", QNetworkInterface::Ethernet, { "127.0.0.5" }) };
         QMap<QString, QString> wifiNames;
         bool fakePermissions = true;
+        // HOME (downloads, the desktop folder) in the test's own folder too.
+        bool privateHome = false;
         // Start the window in SetUp; otherwise the test calls startShell() itself.
         bool startInSetUp = true;
     };
@@ -89,6 +91,7 @@ protected:
     QString logDir() const { return m_root.path() + "/log"; }
     QString tmpDir() const { return m_root.path() + "/tmp"; }
     QString workDir() const { return m_root.path() + "/work"; }
+    QString homeDir() const { return m_root.path() + "/home"; }
     QString settingInfoPath() const;
 
     std::shared_ptr<FakeNetworkInfo> m_network;
