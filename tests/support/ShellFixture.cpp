@@ -94,6 +94,10 @@ void ShellFixture::SetUp()
     ASSERT_TRUE(m_root.isValid());
     ASSERT_FALSE(g_hubStarted.exchange(true)) << "one main window per process: run each case apart (ctest does)";
     m_options = options();
+    // Read when the first window is made; the process makes one main window only.
+    if (!m_options.openGl) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
     for (const QString& folder : { configHome(), logDir(), tmpDir(), workDir(), homeDir() }) {
         ASSERT_TRUE(QDir().mkpath(folder));
     }
@@ -126,6 +130,9 @@ void ShellFixture::SetUp()
     if (m_options.fakePermissions) {
         m_permissions = FakePermissionPlatform::install();
     }
+    if (m_options.fakeVirtualCamera) {
+        m_camera = FakeVirtualCamera::install();
+    }
 
     qRegisterMetaType<std::string>("std::string");
     if (m_options.hub == Hub::Sim) {
@@ -146,7 +153,7 @@ void ShellFixture::SetUp()
 
 bool ShellFixture::startShell()
 {
-    {
+    if (m_options.openGl) {
         ContextScope scope;
         QOpenGLWidget warm;
         warm.resize(16, 16);
@@ -173,6 +180,9 @@ void ShellFixture::TearDown()
     }
     if (m_permissions) {
         FakePermissionPlatform::uninstall();
+    }
+    if (m_camera) {
+        FakeVirtualCamera::uninstall();
     }
     if (!m_previousDir.isEmpty()) {
         QDir::setCurrent(m_previousDir);

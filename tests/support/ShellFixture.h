@@ -12,6 +12,7 @@
 #include "shell/MainWindow.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/FakePermissionPlatform.h"
+#include "support/FakeVirtualCamera.h"
 
 #include <QMap>
 #include <QPoint>
@@ -43,8 +44,13 @@ public:
             = { FakeNetworkInfo::interface("eth0", QNetworkInterface::Ethernet, { "127.0.0.5" }) };
         QMap<QString, QString> wifiNames;
         bool fakePermissions = true;
+        // The system's camera list loads the multimedia back end and its threads; the fake lists none.
+        bool fakeVirtualCamera = true;
         // HOME (downloads, the desktop folder) in the test's own folder too.
         bool privateHome = false;
+        // Real OpenGL for the stream views. Without it no Mesa driver is loaded: at exit its unloaded module can
+        // crash the leak checker's look at the main thread now and then.
+        bool openGl = false;
         // Start the window in SetUp; otherwise the test calls startShell() itself.
         bool startInSetUp = true;
     };
@@ -96,6 +102,7 @@ protected:
 
     std::shared_ptr<FakeNetworkInfo> m_network;
     std::shared_ptr<FakePermissionPlatform> m_permissions;
+    std::shared_ptr<FakeVirtualCamera> m_camera;
 
 private:
     void saveFailurePictures();
