@@ -114,3 +114,8 @@ void PlatformLayer::setDesktop(std::shared_ptr<IDesktopLauncher> desktop)
 {
     put(registry().desktop, std::move(desktop));
 }
+
+std::shared_ptr<IHotspotJoiner> PlatformLayer::hotspotJoiner()
+{
+    return DefaultPlatform::createHotspotJoiner();
+}

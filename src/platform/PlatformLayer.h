@@ -4,6 +4,7 @@
 // system's own implementation back.
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
+#include "platform/network/IHotspotJoiner.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 
@@ -39,4 +40,7 @@ public:
     // Browser and detached programs.
     static std::shared_ptr<IDesktopLauncher> desktop();
     static void setDesktop(std::shared_ptr<IDesktopLauncher> desktop);
+
+    // Made anew for every join; tests put a stand-in tool first on PATH.
+    static std::shared_ptr<IHotspotJoiner> hotspotJoiner();
 };

@@ -13,7 +13,13 @@ const Entry kEntries[] = {
     { "OSTREVA_UPDATE_URL", OSTREVA_DEFAULT_UPDATE_URL },
     { "OSTREVA_WEBSITE_URL", OSTREVA_DEFAULT_WEBSITE_URL },
     { "OSTREVA_PROBE_URL", OSTREVA_DEFAULT_PROBE_URL },
+    { "OSTREVA_JOIN_URL", "" },
 };
+
+QString joinServiceFallback()
+{
+    return QString::fromLatin1(ServiceAddress::kNoJoinService);
+}
 
 } // namespace
 
@@ -23,7 +29,11 @@ QString ServiceAddress::of(Service service)
     if (qEnvironmentVariableIsSet(entry.variable)) {
         return qEnvironmentVariable(entry.variable).trimmed();
     }
-    return QString::fromUtf8(entry.buildDefault).trimmed();
+    const QString builtIn = QString::fromUtf8(entry.buildDefault).trimmed();
+    if (service == Join && builtIn.isEmpty()) {
+        return joinServiceFallback();
+    }
+    return builtIn;
 }
 
 const char* ServiceAddress::variableName(Service service)
