@@ -386,6 +386,8 @@ void ConnectDeviceWidget::clearDeviceItemList(QString type)
 
 void ConnectDeviceWidget::adjustListWidgetHeight(QListWidget* list, int rows)
 {
+    // The style sheet's frame and padding apply only once the list is polished.
+    list->ensurePolished();
     int height = 0;
     int counted = 0;
     for (int i = 0; i < list->count() && counted < rows; ++i) {

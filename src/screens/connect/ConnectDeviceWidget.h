@@ -8,7 +8,9 @@
 // before completion or the completion, and once ended nothing late (an answer, a reply, a delayed step, a
 // typed session code) can connect or complete it: each event checks that its attempt is still the current one.
 #include "cast/search/SearchedDevice.h"
+#include "screens/connect/CustomListItem.h"
 #include "screens/connect/JoinCodeLookup.h"
+#include "screens/widgets/inputDialog.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,7 +20,6 @@
 #include <memory>
 #include <string>
 
-class CustomListItem;
 class CustomMessageBox;
 class DeviceListener;
 class QLabel;
@@ -30,7 +31,6 @@ class SSIDOnDecodeListener;
 class SearchLineEdit;
 class ZkConnectorClient;
 class connectDeviceListener;
-class inputDialog;
 
 class ConnectDeviceWidget : public QWidget
 {
@@ -77,6 +77,7 @@ public:
     QTimer* connectTimer() const { return m_connectTimer; }
     QList<CustomListItem*> availableRows() const { return m_allDeviceItems; }
     QList<CustomListItem*> myRows() const { return m_myDeviceItems; }
+    std::string connectorId() const;
 
 signals:
     void signOnConnected(std::string deviceName);

@@ -66,6 +66,11 @@ void ConnectDeviceWidget::initConnector()
     });
 }
 
+std::string ConnectDeviceWidget::connectorId() const
+{
+    return m_connector ? m_connector->getId() : std::string();
+}
+
 void ConnectDeviceWidget::setConnectTimeoutMs(int ms)
 {
     m_connectTimer->setInterval(ms);
