@@ -1,5 +1,7 @@
 #include "platform/ServiceAddress.h"
 
+#include "platform/hub/sim/SimHub.h"
+
 namespace {
 
 struct Entry
@@ -16,8 +18,15 @@ const Entry kEntries[] = {
     { "OSTREVA_JOIN_URL", "" },
 };
 
+// With the simulated receivers their own service answers, so codes work without any network.
 QString joinServiceFallback()
 {
+    if (const auto sim = SimHub::current()) {
+        const std::string url = sim->joinCodeServiceUrl();
+        if (!url.empty()) {
+            return QString::fromStdString(url);
+        }
+    }
     return QString::fromLatin1(ServiceAddress::kNoJoinService);
 }
 
