@@ -313,6 +313,14 @@ Then you need to restart Ostreva.</source>
             <source>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;Oh Snap!&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi unconnected.&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; Please check your Wi-Fi connection.&lt;/span&gt;</source>
             <translation>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;糟糕！&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi 未连接。&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; 请检查您的 Wi-Fi 连接。&lt;/span&gt;</translation>
         </message>
+        <message>
+            <source>Connect failed</source>
+            <translation>连接失败</translation>
+        </message>
+        <message>
+            <source>&lt;span&gt;Please check:&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.If the IP or PIN code is correct;&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.If your device is connected to the same  network with the&lt;/span&gt;&lt;br&gt;&lt;span&gt;receiver;&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.If the isolation function of the router is disabled.&lt;/span&gt;</source>
+            <translation>&lt;span&gt;请检查：&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.IP 或 PIN 码是否正确；&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.您的设备是否与&lt;/span&gt;&lt;br&gt;&lt;span&gt;接收端连接在同一网络；&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.路由器的隔离功能是否已关闭。&lt;/span&gt;</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>
