@@ -391,6 +391,20 @@ INSTANTIATE_TEST_SUITE_P(ConnectPage, LateEvent,
         LateCase { "SessionCodeAfterFailure", Ending::Failure, Late::SessionCode }),
     CaseLabel());
 
+TEST_F(ConnectPageTest, DecodedCodeConnectsOnlyToAPlainAddressOnThisNetwork)
+{
+    type("ABCD");
+    EXPECT_EQ(SentTexts::during([&] { hubSays(ssidGen("onDecode", R"({"ip":"192.168.1.20"})")); }),
+        std::vector<std::string> {
+            connectText("ws://192.168.1.20:9000/?name=MyPC&type=3&platformType=Win&connectType=ClientSSID", 9000) });
+    EXPECT_TRUE(heard.empty());
+
+    type("ABCD");
+    EXPECT_TRUE(SentTexts::during([&] { hubSays(ssidGen("onDecode", R"({"ip":"192.168.1.5/x?y"})")); }).empty());
+    EXPECT_EQ(heard, std::vector<std::string> { "failed()" });
+    EXPECT_FALSE(boxShown());
+}
+
 TEST_F(ConnectPageTest, ConnectorFailureOutsideAnAttemptIsOnlyLogged)
 {
     hubSays(connectorEvent("onConnectedFailed"));
