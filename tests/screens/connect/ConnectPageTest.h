@@ -30,6 +30,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// These widgets draw without OpenGL. Without the X server's GL integration no Mesa driver is loaded and
+// unloaded again, whose one-time allocations the leak checker cannot trace back to it. Set before any window.
+[[maybe_unused]] static const bool noGlIntegration = [] {
+    qputenv("QT_XCB_GL_INTEGRATION", "none");
+    return true;
+}();
+
 namespace connectpage {
 
 constexpr int kWaitMs = 5000;
@@ -80,7 +87,6 @@ class ConnectPageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
         MediaResources::ensureLoaded();
         TestHub::server();
         network = FakeNetworkInfo::install();
