@@ -285,9 +285,6 @@ TEST_P(LateEvent, NeitherConnectsNorCompletes)
 {
     const LateCase& c = GetParam();
     StubNmcli nmcli;
-    if (c.ending == Ending::Timeout) {
-        page->setConnectTimeoutMs(100);
-    }
     QPointer<inputDialog> dialog;
     switch (c.late) {
     case Late::Connected:
@@ -330,6 +327,9 @@ TEST_P(LateEvent, NeitherConnectsNorCompletes)
         QTest::mouseClick(buttonWithText(page->waitBox(), "Cancel"), Qt::LeftButton);
         break;
     case Ending::Timeout:
+        // A new interval restarts the running timer, so it ends only now.
+        ASSERT_TRUE(page->connectTimer()->isActive());
+        page->setConnectTimeoutMs(100);
         ASSERT_TRUE(waitUntil([&] { return count("failed") > failuresBefore; }));
         break;
     case Ending::Failure:

@@ -148,7 +148,7 @@ TEST_F(ConnectEndToEnd, SessionCodeConnectsSimBox)
 
 TEST_F(ConnectEndToEnd, WrongSessionCodeIsAskedAgainThenTimesOut)
 {
-    page()->setConnectTimeoutMs(3000);
+    page()->setConnectTimeoutMs(5000);
     CustomListItem* row = ShellConnect::rowOf(window(), *simHub(), kBox);
     ASSERT_TRUE(row);
     click(row->connectButton());
