@@ -20,6 +20,7 @@ struct Registry
     std::shared_ptr<IDisplayLayout> display;
     std::shared_ptr<IPermissionPlatform> permissions;
     std::shared_ptr<IDesktopLauncher> desktop;
+    std::shared_ptr<IVirtualCamera> virtualCamera;
 };
 
 Registry& registry()
@@ -118,4 +119,14 @@ void PlatformLayer::setDesktop(std::shared_ptr<IDesktopLauncher> desktop)
 std::shared_ptr<IHotspotJoiner> PlatformLayer::hotspotJoiner()
 {
     return DefaultPlatform::createHotspotJoiner();
+}
+
+std::shared_ptr<IVirtualCamera> PlatformLayer::virtualCamera()
+{
+    return getOrCreate(registry().virtualCamera, &DefaultPlatform::createVirtualCamera);
+}
+
+void PlatformLayer::setVirtualCamera(std::shared_ptr<IVirtualCamera> camera)
+{
+    put(registry().virtualCamera, std::move(camera));
 }

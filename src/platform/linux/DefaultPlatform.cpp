@@ -1,5 +1,6 @@
 #include "platform/DefaultPlatform.h"
 
+#include "platform/camera/linux/LinuxVirtualCamera.h"
 #include "platform/capture/FirstWorkingVirtualDisplay.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
 #include "platform/capture/MessageBoxSoundGuidePrompt.h"
@@ -91,4 +92,9 @@ std::shared_ptr<IPackageInstaller> DefaultPlatform::createPackageInstaller()
 std::shared_ptr<IHotspotJoiner> DefaultPlatform::createHotspotJoiner()
 {
     return std::make_shared<NmcliHotspotJoiner>();
+}
+
+std::shared_ptr<IVirtualCamera> DefaultPlatform::createVirtualCamera()
+{
+    return std::make_shared<LinuxVirtualCamera>();
 }
