@@ -149,7 +149,7 @@ const std::vector<SimScript::Initiative>& initiativeTable()
 
 const std::vector<SimScript::Sequence>& sequenceTable()
 {
-    constexpr int kApartMs = 3000;
+    constexpr int kApartMs = 2000;
     static const std::vector<SimScript::Sequence> table = {
         // Offers the served set, then chooses, zooms, turns and crops, leaving the share open.
         { "images.tour",
