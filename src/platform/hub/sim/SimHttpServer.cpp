@@ -213,12 +213,6 @@ void SimHttpServer::serve(const std::string& path, Route route)
     routes_[path] = std::move(route);
 }
 
-void SimHttpServer::remove(const std::string& path)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    routes_.erase(path);
-}
-
 void SimHttpServer::handlePost(const std::string& prefix, PostHandler handler)
 {
     std::lock_guard<std::mutex> guard(lock_);
