@@ -2,6 +2,7 @@
 // what the receiver offers and does shows on the screen, and what the user does reaches the receiver.
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/connector/ZkConnectorManager.h"
+#include "cast/control/ZkControlManager.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
 #include "collab/image_share/imageBrowsingWindow.h"
@@ -171,5 +172,13 @@ TEST_F(ImageShareWindow, ReceiverEndingTheShareClosesTheBrowser)
     ASSERT_TRUE(sim->initiate(kPort, "imageplayer.onShutDown"));
     EXPECT_TRUE(waitUntil([&] { return !browser->isVisible(); }));
     EXPECT_EQ(sent("shutdown"), 0u);
+}
+
+TEST_F(ImageShareWindow, LosingTheModeratorRoleClosesTheBrowser)
+{
+    ASSERT_TRUE(offer());
+    ASSERT_TRUE(sim->changeControlStatus(kPort, ZkControlManager::kStatusCleared));
+    EXPECT_TRUE(waitUntil([&] { return !browser->isVisible(); }));
+    EXPECT_TRUE(browser->images().isEmpty());
 }
 } // namespace
