@@ -46,6 +46,7 @@ protected:
         server.serve("/p/2.png", route(png(30, 40, Qt::green)));
         server.serve("/p/3.png", route(png(20, 20, Qt::blue)));
         server.serve("/p/404", route("missing", 404));
+        server.serve("/p/moved", route(png(10, 10, Qt::red), 302));
         server.serve("/p/text", route("plain words, no picture"));
         auto stall = route(png(10, 10, Qt::red));
         stall.stall = true;
@@ -133,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageOffers,
                           { false, false }, { "/p/1.png", "/p/2.png" } },
         OfferCase {
             "FirstNotFound", "a=1&b=$P/p/404,a=2&b=$P/p/2.png", kHost, { "2" }, { false }, { "/p/404", "/p/2.png" } },
+        OfferCase { "OnlySuccessCounts", "a=1&b=$P/p/moved,a=2&b=$P/p/2.png", kHost, { "2" }, { false },
+            { "/p/moved", "/p/2.png" } },
         OfferCase { "TrailingComma", "id=1&path=$P/p/1.png,", kHost, { "1" }, { false }, { "/p/1.png" } },
         OfferCase { "NoAmpersand", "id=1,id=2&path=$P/p/2.png", kHost, { "2" }, { false }, { "/p/2.png" } },
         OfferCase { "NoEquals", "id1&path$P/p/1.png,id=2&path=$P/p/2.png", kHost, { "2" }, { false }, { "/p/2.png" } },
