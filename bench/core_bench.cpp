@@ -1,17 +1,29 @@
 // The casting layer's own cost: writing a wrapped message, and dispatching an incoming one that every
-// processor is offered before the last takes it, beside a bare RapidJSON parse of the same text.
+// processor is offered before the last takes it. The log hook and writer are installed as the program installs
+// them, so the one debug record written on the way (the touch processor logs every text offered to it) is
+// paid as in the program. Its anchor is what no dispatch can avoid: one bare RapidJSON parse of the same text
+// plus one record of the same line handed to the writer.
 #include "BenchRatios.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkMessage.h"
 #include "platform/hub/record/RecordingHub.h"
+#include "services/LogHook.h"
+#include "services/WriteLog.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <rapidjson/document.h>
 
 namespace {
 
 const std::string kRoomShare = R"({"address":"remoteshare","action":"onShareRoom","data":{"roomId":"482913"}})";
+// The touch processor's record for the text above, from a context of the same shape.
+const QString kRecord = QStringLiteral("address remoteshare action onShareRoom");
+const QMessageLogContext kContext("src/cast/remotecontrol/ZkRemoteControlProcessor.cpp", 28,
+    "virtual bool ZkRemoteControlProcessor::onZkTMessage(const string&, const string&, const Value&, const string&)",
+    "default");
 
 void initServerOnce()
 {
@@ -47,6 +59,18 @@ void BM_RawParse(benchmark::State& state)
 }
 BENCHMARK(BM_RawParse);
 
+void BM_RawParsePlusRecord(benchmark::State& state)
+{
+    WriteLog* writer = WriteLog::getInstance();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(kRoomShare.c_str());
+        benchmark::DoNotOptimize(document.IsObject());
+        writer->writeToFile(QtDebugMsg, kContext, kRecord);
+    }
+}
+BENCHMARK(BM_RawParsePlusRecord);
+
 void BM_DispatchToLastProcessor(benchmark::State& state)
 {
     initServerOnce();
@@ -61,7 +85,12 @@ BENCHMARK(BM_DispatchToLastProcessor);
 
 int main(int argc, char** argv)
 {
-    const int result = bench::runWithRatios(argc, argv, { { "BM_DispatchToLastProcessor", "BM_RawParse" } });
+    QCoreApplication app(argc, argv);
+    QTemporaryDir logFolder;
+    qputenv(WriteLog::kLogFolderVariable, logFolder.path().toUtf8());
+    LogHook::install();
+    const int result = bench::runWithRatios(argc, argv, { { "BM_DispatchToLastProcessor", "BM_RawParsePlusRecord" } });
     DiZazaDuviriCore::getInstance()->shutdown();
+    LogHook::remove();
     return result;
 }

@@ -8,6 +8,8 @@
 namespace {
 
 std::atomic<QtMessageHandler> g_previous { nullptr };
+// What install() replaced, put back by remove() even when it is not passed on.
+QtMessageHandler g_replaced = nullptr;
 // Handlers running on other threads finish with the writer before remove() destroys it; afterwards
 // messages go only to the previous handler and no new writer is made.
 QReadWriteLock g_writerLock(QReadWriteLock::Recursive);
@@ -22,7 +24,12 @@ void LogHook::install()
         g_writerOpen = true;
     }
     WriteLog::getInstance()->initLog();
-    g_previous = qInstallMessageHandler(qtLogHandler);
+    // Installing no handler puts Qt's own in place, so the second call tells which one that is.
+    const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    const QtMessageHandler qtOwn = qInstallMessageHandler(qtLogHandler);
+    // Qt's own handler would format every record again for the console; the file takes its place.
+    g_previous = previous == qtOwn ? nullptr : previous;
+    g_replaced = previous;
 }
 
 void LogHook::remove()
@@ -31,8 +38,9 @@ void LogHook::remove()
         QWriteLocker locker(&g_writerLock);
         g_writerOpen = false;
     }
-    qInstallMessageHandler(g_previous.load());
+    qInstallMessageHandler(g_replaced);
     g_previous = nullptr;
+    g_replaced = nullptr;
     WriteLog::destroyInstance();
 }
 
