@@ -6,6 +6,7 @@
 #include "BenchRatios.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
+#include "cast/core/ZkEnvelope.h"
 #include "cast/core/ZkMessage.h"
 #include "platform/hub/record/RecordingHub.h"
 #include "services/LogHook.h"
@@ -70,6 +71,27 @@ void BM_RawParsePlusRecord(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RawParsePlusRecord);
+
+// The two parts of a dispatch that the anchor mirrors: the bounded envelope parse, and the touch processor's
+// record through the installed hook.
+void BM_EnvelopeParse(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ZkEnvelope envelope;
+        benchmark::DoNotOptimize(envelope.parse(kRoomShare));
+    }
+}
+BENCHMARK(BM_EnvelopeParse);
+
+void BM_RecordThroughHook(benchmark::State& state)
+{
+    const std::string address = "remoteshare";
+    const std::string action = "onShareRoom";
+    for (auto _ : state) {
+        qDebug("address %s action %s", address.c_str(), action.c_str());
+    }
+}
+BENCHMARK(BM_RecordThroughHook);
 
 void BM_DispatchToLastProcessor(benchmark::State& state)
 {

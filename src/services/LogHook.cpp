@@ -12,8 +12,11 @@ std::atomic<QtMessageHandler> g_previous { nullptr };
 QtMessageHandler g_replaced = nullptr;
 // Handlers running on other threads finish with the writer before remove() destroys it; afterwards
 // messages go only to the previous handler and no new writer is made.
-QReadWriteLock g_writerLock(QReadWriteLock::Recursive);
+QReadWriteLock g_writerLock;
 bool g_writerOpen = true;
+// Set while this thread holds the lock for reading. A handler that logs again on the same thread must not
+// take it a second time (a waiting remove() would block it); a recursive lock would cost every record more.
+thread_local bool t_holdsWriter = false;
 
 } // namespace
 
@@ -51,10 +54,14 @@ QtMessageHandler LogHook::previousHandler()
 
 void qtLogHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    {
+    if (t_holdsWriter) {
+        WriteLog::getInstance()->writeToFile(type, context, message);
+    } else {
         QReadLocker locker(&g_writerLock);
         if (g_writerOpen) {
+            t_holdsWriter = true;
             WriteLog::getInstance()->writeToFile(type, context, message);
+            t_holdsWriter = false;
         }
     }
     if (const QtMessageHandler previous = g_previous) {
