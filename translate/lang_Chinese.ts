@@ -37,7 +37,7 @@
         </message>
         <message>
             <source>Help center</source>
-            <translation type="unfinished" />
+            <translation>Help center</translation>
         </message>
         <message>
             <source>Privacy policy</source>
@@ -288,6 +288,18 @@ Then you need to restart Ostreva.</source>
         <message>
             <source>MirrorControl disable</source>
             <translation>镜像控制不可用</translation>
+        </message>
+        <message>
+            <source>Waiting...</source>
+            <translation>等待中...</translation>
+        </message>
+        <message>
+            <source>Waiting for permission to pass</source>
+            <translation>正在等待对方允许</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
         </message>
         <message>
             <source>Connect</source>
