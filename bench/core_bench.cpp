@@ -14,17 +14,38 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <rapidjson/document.h>
 
 namespace {
 
 const std::string kRoomShare = R"({"address":"remoteshare","action":"onShareRoom","data":{"roomId":"482913"}})";
-// The touch processor's record for the text above, from a context of the same shape.
+// The touch processor's record for the text above, and where it comes from (captured in main), so the anchor
+// hands the writer the very same record.
 const QString kRecord = QStringLiteral("address remoteshare action onShareRoom");
-const QMessageLogContext kContext("src/cast/remotecontrol/ZkRemoteControlProcessor.cpp", 28,
-    "virtual bool ZkRemoteControlProcessor::onZkTMessage(const string&, const string&, const Value&, const string&)",
-    "default");
+struct RecordSource
+{
+    const char* file = nullptr;
+    int line = 0;
+    const char* function = nullptr;
+    const char* category = nullptr;
+} g_recordSource;
+
+void captureRecordSource(QtMsgType, const QMessageLogContext& context, const QString& message)
+{
+    if (message == kRecord) {
+        g_recordSource = { context.file, context.line, context.function, context.category };
+    }
+}
+
+// Both sides start with the writer's queue empty, so neither inherits the other's backlog.
+void waitForEmptyQueue()
+{
+    for (int i = 0; i < 1000 && WriteLog::getInstance()->pendingRecords() > 0; ++i) {
+        QThread::msleep(10);
+    }
+}
 
 void initServerOnce()
 {
@@ -63,14 +84,17 @@ BENCHMARK(BM_RawParse);
 void BM_RawParsePlusRecord(benchmark::State& state)
 {
     WriteLog* writer = WriteLog::getInstance();
+    const QMessageLogContext context(
+        g_recordSource.file, g_recordSource.line, g_recordSource.function, g_recordSource.category);
+    waitForEmptyQueue();
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse(kRoomShare.c_str());
         benchmark::DoNotOptimize(document.IsObject());
-        writer->writeToFile(QtDebugMsg, kContext, kRecord);
+        writer->writeToFile(QtDebugMsg, context, kRecord);
     }
 }
-BENCHMARK(BM_RawParsePlusRecord);
+BENCHMARK(BM_RawParsePlusRecord)->MinTime(2.0);
 
 // The two parts of a dispatch that the anchor mirrors: the bounded envelope parse, and the touch processor's
 // record through the installed hook.
@@ -97,11 +121,12 @@ void BM_DispatchToLastProcessor(benchmark::State& state)
 {
     initServerOnce();
     auto* bridge = DiZazaDuviriCore::getInstance();
+    waitForEmptyQueue();
     for (auto _ : state) {
         bridge->onMessage(kRoomShare);
     }
 }
-BENCHMARK(BM_DispatchToLastProcessor);
+BENCHMARK(BM_DispatchToLastProcessor)->MinTime(2.0);
 
 } // namespace
 
@@ -110,8 +135,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir logFolder;
     qputenv(WriteLog::kLogFolderVariable, logFolder.path().toUtf8());
+    initServerOnce();
+    qInstallMessageHandler(captureRecordSource);
+    DiZazaDuviriCore::getInstance()->onMessage(kRoomShare);
+    qInstallMessageHandler(nullptr);
     LogHook::install();
-    const int result = bench::runWithRatios(argc, argv, { { "BM_DispatchToLastProcessor", "BM_RawParsePlusRecord" } });
+    const int result = bench::runWithRatios(
+        argc, argv, { { "BM_DispatchToLastProcessor/min_time:2.000", "BM_RawParsePlusRecord/min_time:2.000" } });
     DiZazaDuviriCore::getInstance()->shutdown();
     LogHook::remove();
     return result;
