@@ -26,7 +26,7 @@ bool ZkRemoteControlProcessor::onZkTMessage(
 {
     // Every text offered here is logged, so the line is formatted once, without a debug stream.
     qDebug("address %s action %s", address.c_str(), action.c_str());
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     OnRemoteTouchEvent event;
