@@ -226,7 +226,8 @@ BENCHMARK(BM_PaintedAgainstDelivered)->Iterations(1)->UseManualTime()->Unit(benc
 // client at 20 ms, about 190 ms; the sink and its monitor make most of that):
 // - The output's buffer. Left to the system it is 250 ms, and playback starts only once it is full, so all of
 //   it is heard late: about 425 ms. At 20 ms (one block) about 185 ms, but a block that comes a little late
-//   empties it. At 40 ms (AudioWorker::kOutputBufferMs) about 210-230 ms, with no underrun under 1 % skew.
+//   empties it. At 40 ms about 210-230 ms, with an underrun or two under 1 % skew once the machine is busy
+//   (load average near 20 on 8 cores). At 60 ms (AudioWorker::kOutputBufferMs) about 235-255 ms and none.
 // - The period: 20 ms, fixed by the output; with a pushing writer it only paces its own timer.
 // - The pending limit (300 ms) costs nothing while the output keeps up; it bounds what a fast sender's
 //   surplus can add (1 % skew: about 100 ms after ten seconds), beyond which whole blocks are dropped.

@@ -18,9 +18,9 @@ class AudioWorker : public QObject
 public:
     static constexpr int kRetryMs = 5;
     static constexpr int kMaxPendingMs = 300;
-    // What the sound server holds for this output before it is heard; a block of 20 ms and some hand-off
-    // jitter fit, without adding a latency a listener notices.
-    static constexpr int kOutputBufferMs = 40;
+    // What the sound server holds for this output before it is heard: a 20 ms block that comes late on a busy
+    // machine still finds sound to play, without a delay a listener notices.
+    static constexpr int kOutputBufferMs = 60;
 
     explicit AudioWorker(const QAudioFormat& format, QObject* parent = nullptr);
     ~AudioWorker() override;
