@@ -3,6 +3,7 @@
 // Makes this system's implementations; the build compiles the one source that fits the system.
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
+#include "platform/input/IMouseEventPoster.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 #include "platform/update/IPackageInstaller.h"
@@ -34,4 +35,5 @@ public:
 
     static std::shared_ptr<IDesktopLauncher> createDesktop();
     static std::shared_ptr<IPackageInstaller> createPackageInstaller();
+    static std::shared_ptr<IMouseEventPoster> createMouseEventPoster();
 };

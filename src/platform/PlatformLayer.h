@@ -4,6 +4,7 @@
 // system's own implementation back.
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
+#include "platform/input/IMouseEventPoster.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 
@@ -39,4 +40,8 @@ public:
     // Browser and detached programs.
     static std::shared_ptr<IDesktopLauncher> desktop();
     static void setDesktop(std::shared_ptr<IDesktopLauncher> desktop);
+
+    // The mouse that the receiver's touches drive; made on first use, on the thread that asks.
+    static std::shared_ptr<IMouseEventPoster> mouseEventPoster();
+    static void setMouseEventPoster(std::shared_ptr<IMouseEventPoster> poster);
 };

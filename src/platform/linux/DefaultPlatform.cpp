@@ -11,6 +11,7 @@
 #include "platform/capture/linux/XvfbVirtualDisplay.h"
 #include "platform/desktop/linux/LinuxDesktopLauncher.h"
 #include "platform/display/linux/X11DisplayLayout.h"
+#include "platform/input/linux/XTestMouseEventPoster.h"
 #include "platform/network/linux/LinuxNetworkInfo.h"
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
 #include "platform/update/linux/TarPackageInstaller.h"
@@ -85,4 +86,9 @@ std::shared_ptr<IDesktopLauncher> DefaultPlatform::createDesktop()
 std::shared_ptr<IPackageInstaller> DefaultPlatform::createPackageInstaller()
 {
     return std::make_shared<TarPackageInstaller>();
+}
+
+std::shared_ptr<IMouseEventPoster> DefaultPlatform::createMouseEventPoster()
+{
+    return std::make_shared<XTestMouseEventPoster>();
 }
