@@ -56,6 +56,12 @@ struct DecisionCase
     QDialog::DialogCode result;
 };
 
+// Names each case in test output instead of a byte dump.
+void PrintTo(const DecisionCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
 class PanelDecision : public ::testing::TestWithParam<DecisionCase>
 {
 };
