@@ -287,7 +287,7 @@ Then you need to restart Ostreva.</source>
         </message>
         <message>
             <source>MirrorControl disable</source>
-            <translation>镜像控制不可用</translation>
+            <translation>镜像控制未获允许</translation>
         </message>
         <message>
             <source>Connect</source>
@@ -312,6 +312,22 @@ Then you need to restart Ostreva.</source>
         <message>
             <source>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;Oh Snap!&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi unconnected.&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; Please check your Wi-Fi connection.&lt;/span&gt;</source>
             <translation>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;糟糕！&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi 未连接。&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; 请检查您的 Wi-Fi 连接。&lt;/span&gt;</translation>
+        </message>
+        <message>
+            <source>Currently in mirror control, unable to share files</source>
+            <translation>正在进行镜像控制，无法分享文件</translation>
+        </message>
+        <message>
+            <source>Remote device reject to receive files.</source>
+            <translation>对方设备拒绝接收文件。</translation>
+        </message>
+        <message>
+            <source>Selected too more,You can only select 9 files at most!</source>
+            <translation>选择的文件过多，最多只能选择 9 个文件！</translation>
+        </message>
+        <message>
+            <source>Selected too more,You can only select 1 files at most!</source>
+            <translation>选择的文件过多，最多只能选择 1 个文件！</translation>
         </message>
     </context>
     <context>
@@ -345,6 +361,13 @@ Then you need to restart Ostreva.</source>
         <message>
             <source>%1</source>
             <translation>%1</translation>
+        </message>
+    </context>
+    <context>
+        <name>MirrorControlWindow</name>
+        <message>
+            <source>Mirror control</source>
+            <translation>镜像控制</translation>
         </message>
     </context>
 </TS>
