@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QtTest>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace privatex {
 
-template <typename Test> int run(int width, int height, int argc, char** argv)
+// Starts the server, points DISPLAY at it, and runs `tests` inside an application object on it.
+inline int runOnPrivateServer(int width, int height, int argc, char** argv, int (*tests)(int, char**))
 {
     PrivateXServer server(width, height);
     if (server.display().isEmpty()) {
@@ -26,15 +28,30 @@ template <typename Test> int run(int width, int height, int argc, char** argv)
     {
         QApplication app(argc, argv);
         MediaResources::ensureLoaded();
-        Test test;
-        result = QTest::qExec(&test, argc, argv);
+        result = tests(argc, argv);
         // No hub thread may run into singletons while they are destroyed.
         DiZazaDuviriCore::getInstance()->shutdown();
     }
     return result;
 }
 
+template <typename Test> int run(int width, int height, int argc, char** argv)
+{
+    return runOnPrivateServer(width, height, argc, argv, [](int count, char** arguments) {
+        Test test;
+        return QTest::qExec(&test, count, arguments);
+    });
+}
+
 } // namespace privatex
+
+// A GoogleTest program whose cases run on the private server (the file defines no other main).
+#define OSTREVA_PRIVATE_X_GTEST_MAIN(width, height)                                                                    \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        ::testing::InitGoogleTest(&argc, argv);                                                                        \
+        return privatex::runOnPrivateServer(width, height, argc, argv, [](int, char**) { return RUN_ALL_TESTS(); });   \
+    }
 
 #define OSTREVA_PRIVATE_X_MAIN(TestClass, width, height)                                                               \
     int main(int argc, char** argv)                                                                                    \
