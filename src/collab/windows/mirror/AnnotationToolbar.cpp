@@ -95,7 +95,9 @@ AnnotationToolbar::AnnotationToolbar(QWidget* parent)
 
 AnnotationToolbar::~AnnotationToolbar()
 {
+    // The filter on the application outlives this body by a little: it must not see a deleted popup.
     delete m_popup;
+    m_popup = nullptr;
 }
 
 void AnnotationToolbar::paintEvent(QPaintEvent* event)
@@ -131,7 +133,7 @@ void AnnotationToolbar::slotShowColorMenu()
 
 bool AnnotationToolbar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && m_popup->isVisible()) {
+    if (event->type() == QEvent::MouseButtonPress && m_popup && m_popup->isVisible()) {
         const QPoint global = static_cast<QMouseEvent*>(event)->globalPos();
         if (m_popup->geometry().contains(global)) {
             m_pressedInsidePopup = true;
