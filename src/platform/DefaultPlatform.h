@@ -1,9 +1,11 @@
 #pragma once
 
 // Makes this system's implementations; the build compiles the one source that fits the system.
+#include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
 #include "platform/input/IMouseEventPoster.h"
+#include "platform/network/IHotspotJoiner.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 #include "platform/update/IPackageInstaller.h"
@@ -36,4 +38,6 @@ public:
     static std::shared_ptr<IDesktopLauncher> createDesktop();
     static std::shared_ptr<IPackageInstaller> createPackageInstaller();
     static std::shared_ptr<IMouseEventPoster> createMouseEventPoster();
+    static std::shared_ptr<IHotspotJoiner> createHotspotJoiner();
+    static std::shared_ptr<IVirtualCamera> createVirtualCamera();
 };

@@ -21,6 +21,7 @@ struct Registry
     std::shared_ptr<IPermissionPlatform> permissions;
     std::shared_ptr<IDesktopLauncher> desktop;
     std::shared_ptr<IMouseEventPoster> mouseEventPoster;
+    std::shared_ptr<IVirtualCamera> virtualCamera;
 };
 
 Registry& registry()
@@ -124,4 +125,19 @@ std::shared_ptr<IMouseEventPoster> PlatformLayer::mouseEventPoster()
 void PlatformLayer::setMouseEventPoster(std::shared_ptr<IMouseEventPoster> poster)
 {
     put(registry().mouseEventPoster, std::move(poster));
+}
+
+std::shared_ptr<IHotspotJoiner> PlatformLayer::hotspotJoiner()
+{
+    return DefaultPlatform::createHotspotJoiner();
+}
+
+std::shared_ptr<IVirtualCamera> PlatformLayer::virtualCamera()
+{
+    return getOrCreate(registry().virtualCamera, &DefaultPlatform::createVirtualCamera);
+}
+
+void PlatformLayer::setVirtualCamera(std::shared_ptr<IVirtualCamera> camera)
+{
+    put(registry().virtualCamera, std::move(camera));
 }

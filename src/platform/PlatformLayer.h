@@ -2,9 +2,11 @@
 
 // The one place that hands out this system's platform services. Tests put fakes in; passing null puts the
 // system's own implementation back.
+#include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
 #include "platform/input/IMouseEventPoster.h"
+#include "platform/network/IHotspotJoiner.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 
@@ -44,4 +46,11 @@ public:
     // The mouse that the receiver's touches drive; made on first use, on the thread that asks.
     static std::shared_ptr<IMouseEventPoster> mouseEventPoster();
     static void setMouseEventPoster(std::shared_ptr<IMouseEventPoster> poster);
+
+    // The virtual camera of the virtual devices page.
+    static std::shared_ptr<IVirtualCamera> virtualCamera();
+    static void setVirtualCamera(std::shared_ptr<IVirtualCamera> camera);
+
+    // Made anew for every join; tests put a stand-in tool first on PATH.
+    static std::shared_ptr<IHotspotJoiner> hotspotJoiner();
 };

@@ -1,5 +1,6 @@
 #include "platform/DefaultPlatform.h"
 
+#include "platform/camera/linux/LinuxVirtualCamera.h"
 #include "platform/capture/FirstWorkingVirtualDisplay.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
 #include "platform/capture/MessageBoxSoundGuidePrompt.h"
@@ -13,6 +14,7 @@
 #include "platform/display/linux/X11DisplayLayout.h"
 #include "platform/input/linux/XTestMouseEventPoster.h"
 #include "platform/network/linux/LinuxNetworkInfo.h"
+#include "platform/network/linux/NmcliHotspotJoiner.h"
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
 #include "platform/update/linux/TarPackageInstaller.h"
 
@@ -91,4 +93,14 @@ std::shared_ptr<IPackageInstaller> DefaultPlatform::createPackageInstaller()
 std::shared_ptr<IMouseEventPoster> DefaultPlatform::createMouseEventPoster()
 {
     return std::make_shared<XTestMouseEventPoster>();
+}
+
+std::shared_ptr<IHotspotJoiner> DefaultPlatform::createHotspotJoiner()
+{
+    return std::make_shared<NmcliHotspotJoiner>();
+}
+
+std::shared_ptr<IVirtualCamera> DefaultPlatform::createVirtualCamera()
+{
+    return std::make_shared<LinuxVirtualCamera>();
 }
