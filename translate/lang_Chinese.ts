@@ -341,6 +341,22 @@ Then you need to restart Ostreva.</source>
             <source>&lt;span&gt;Please check:&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.If the IP or PIN code is correct;&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.If your device is connected to the same  network with the&lt;/span&gt;&lt;br&gt;&lt;span&gt;receiver;&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.If the isolation function of the router is disabled.&lt;/span&gt;</source>
             <translation>&lt;span&gt;请检查：&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.IP 或 PIN 码是否正确；&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.您的设备是否与&lt;/span&gt;&lt;br&gt;&lt;span&gt;接收端连接在同一网络；&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.路由器的隔离功能是否已关闭。&lt;/span&gt;</translation>
         </message>
+        <message>
+            <source>Currently in mirror control, unable to share files</source>
+            <translation>正在进行镜像控制，无法分享文件</translation>
+        </message>
+        <message>
+            <source>Remote device reject to receive files.</source>
+            <translation>对方设备拒绝接收文件。</translation>
+        </message>
+        <message>
+            <source>Selected too more,You can only select 9 files at most!</source>
+            <translation>选择的文件过多，最多只能选择 9 个文件！</translation>
+        </message>
+        <message>
+            <source>Selected too more,You can only select 1 files at most!</source>
+            <translation>选择的文件过多，最多只能选择 1 个文件！</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>
@@ -428,6 +444,13 @@ Then you need to restart Ostreva.</source>
         <message>
             <source>It may take few seconds.</source>
             <translation>可能需要几秒钟。</translation>
+        </message>
+    </context>
+    <context>
+        <name>MirrorControlWindow</name>
+        <message>
+            <source>Mirror control</source>
+            <translation>镜像控制</translation>
         </message>
     </context>
 </TS>
