@@ -6,6 +6,7 @@
 #include "services/LanguageType.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -24,6 +25,7 @@ class DlgChooseUpdate;
 class LocalRereListener;
 class MediaPlayerStatusAdaptor;
 class MediaPusher_PC;
+class MediaSink_PC;
 class MessageBubble;
 class MirroRequestListener;
 class MirroResponseListener;
@@ -168,15 +170,82 @@ private:
     QWidget* m_connectPage = nullptr;
 
     // ---- mirroring (MainWindowMirror.cpp) ----
+public:
+    static constexpr int kMirrorWaitMs = 15000;
+    static constexpr int kExtendPushDelayMs = 2000;
+    // The request a control-permission answer belongs to: set by whoever asks, cleared by a cancel or the answer.
+    enum class PendingPermission { None, MirrorControl, ShareItems };
+    void setPendingPermission(PendingPermission pending) { m_pendingPermission = pending; }
+    PendingPermission pendingPermission() const { return m_pendingPermission; }
+
+    // Read-only views for tests and benchmarks; the setters shorten the waits in tests.
+    ConnectedWidget* connectedWidget() const { return m_connectedWidget; }
+    MirrorInfoWidget* invitePanel() const;
+    bool isInvitePanelShown() const { return m_isInvitePanelShown; }
+    bool hasMediaPusher() const { return static_cast<bool>(m_mediaPusher); }
+    const std::string& connectedDeviceId() const { return m_connectedDeviceId; }
+    videoSource* screenSource() const { return m_videoSource.get(); }
+    audioSource* soundSource() const { return m_audioSource.get(); }
+    int mirrorWaitsOver() const { return m_mirrorWaitsOver; }
+    void setMirrorWaitMs(int waitMs) { m_mirrorWaitMs = waitMs; }
+    void setExtendPushDelayMs(int delayMs) { m_extendPushDelayMs = delayMs; }
+    void setPanelTimeoutMs(int timeoutMs) { m_panelTimeoutMs = timeoutMs; }
+    // Tests that connect without the connect page name the receiver here before slotOnDeviceConnected.
+    void setConnectedDeviceIdForTest(const std::string& deviceId) { m_connectedDeviceId = deviceId; }
+
+public slots:
+    void slotOnDeviceConnected(std::string deviceName);
+    void showConnectedFailed();
+    void slot_RequestMirror();
+    void slotStopMirror();
+    void slotPauseMirror();
+    void slotResumeMirror();
+    void slot_OnResponseMirro(bool isPermitted);
+    void slot_OnInviteMirro(std::string deviceName, std::string deviceId, std::string connId, std::string from);
+    void slot_OnView(bool isPermitted);
+
+signals:
+    // Reactions that belong to the mirror control and share-items area, which connects to them.
+    void mirrorControlRequested();
+    void mirrorControlPermissionAnswered(bool isPermit);
+    void shareItemsPermissionAnswered(bool isPermit);
+
 private:
     QWidget* createConnectedWidget();
     void connectMirrorSignals();
     void connectVideoControlSignals();
     void closeConnectFailedBox();
+    void onConnectionEnded();
+    void onMirrorWaitOver();
+    void requestMirrorPush();
+    void closeInvitePanelUnanswered();
+    void onControlPermissionAnswer(bool isPermit);
+    void onModeratorChanged(bool status);
+    void onMediaSinkAdd(std::shared_ptr<MediaSink_PC> sink);
+    void onMediaSinkRemove(std::shared_ptr<MediaSink_PC> sink);
+    void onScreenShotResult(QString message);
+    bool isMirrorControlWindowShown() const;
+    void closeMirrorControlWindowIfShown();
+    // Parentless panels go with the window, so none outlives it.
+    void deleteWithWindow(QWidget* panel);
     ConnectedWidget* m_connectedWidget = nullptr;
     QWidget* m_connectedPage = nullptr;
     CustomMessageBox* m_connectFailedBox = nullptr;
     bool m_isInvitePanelShown = false;
+    QPointer<MirrorInfoWidget> m_invitePanel;
+    PendingPermission m_pendingPermission = PendingPermission::None;
+    // Set by the mirror control area while its window exists: its top-level window and stream view.
+    QPointer<QWidget> m_mirrorControlWindow;
+    QPointer<YUVOpenGLWidget> m_mirrorControlView;
+    // Counts mirroring runs; a delayed push request acts only for the run that made it.
+    quint64 m_mirrorRun = 0;
+    // The extended screen exists but its push is not requested yet.
+    bool m_extendPushPending = false;
+    int m_mirrorWaitsOver = 0;
+    int m_mirrorWaitMs = kMirrorWaitMs;
+    int m_extendPushDelayMs = kExtendPushDelayMs;
+    // Of the invitation panel; 0: the panel's own.
+    int m_panelTimeoutMs = 0;
 
     // ---- mirror control and receiver control (MainWindowControl.cpp) ----
 public slots:
@@ -190,7 +259,6 @@ private:
     void startControlSource();
     void stopControlSource();
     void closeMirrorControlWindow();
-    bool m_isControlRequestForMirrorControl = false;
 
     // ---- image share (MainWindowImages.cpp) ----
 private:
