@@ -19,6 +19,7 @@ QT_WARNING_POP
 
 class AboutWidget;
 class ConnectedWidget;
+class ControlSource;
 class CustomMessageBox;
 class CustomTitleBar;
 class DlgChooseUpdate;
@@ -259,6 +260,7 @@ private:
     void startControlSource();
     void stopControlSource();
     void closeMirrorControlWindow();
+    std::shared_ptr<ControlSource> m_controlSource;
 
     // ---- image share (MainWindowImages.cpp) ----
 private:

@@ -98,6 +98,19 @@ protected:
     std::string ownName;
 };
 
+TEST_F(MirrorWiring, ConnectingShowsTheConnectedPageAndStartsControl)
+{
+    recordHub()->clear();
+    connectReceiver();
+    EXPECT_EQ(recordHub()->texts(),
+        std::vector<std::string> { R"({"address":"control","action":"start","data":{"device_id":"r1"}})" });
+    EXPECT_EQ(find<QStackedWidget>("pages")->currentWidget(), page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->receiverNameLabel()->text(), kReceiverName);
+    EXPECT_TRUE(find<QPushButton>("viewButton")->isVisible());
+    EXPECT_TRUE(find<QPushButton>("shareItemsButton")->isVisible());
+}
+
 TEST_F(MirrorWiring, MirrorTwiceSendsTwoRequestsAndTheWaitEndsOnce)
 {
     connectReceiver();
@@ -156,6 +169,7 @@ TEST_F(MirrorWiring, AcceptedMainScreenStartsTouchThenOnePushAndTheLateRefusalNe
     recordHub()->clear();
     click(page->stopButton());
     EXPECT_EQ(sentCount("mediapusher", "stop_pusher"), 1u);
+    EXPECT_EQ(sentCount("control", "stop"), 1u);
     EXPECT_FALSE(window()->hasMediaPusher());
     EXPECT_EQ(page->mirrorState(), ConnectedWidget::Idle);
 

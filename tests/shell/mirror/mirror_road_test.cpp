@@ -1,0 +1,295 @@
+// The whole mirroring road: the real main window, the screen grabbed from the test X server, the sound from
+// the test sound server's null sink, and a simulated receiver that takes what is pushed.
+#include "media/capture/VirtualDisplayFacade.h"
+#include "platform/hub/sim/SimScript.h"
+#include "screens/connected/ConnectedWidget.h"
+#include "screens/panels/MirrorInfoWidget.h"
+#include "services/ConfigManager.h"
+#include "support/CaptureFakes.h"
+#include "support/MonitorRecorder.h"
+#include "support/ReceiverLink.h"
+#include "support/ScreenAndTone.h"
+#include "support/ShellFixture.h"
+
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kScreen = "screen";
+constexpr const char* kPlayout = "playout";
+constexpr int kFrameWidth = 1920;
+constexpr int kFrameHeight = 1080;
+constexpr int kRgba = 26;
+// Beside the main window, away from the pointer's corner.
+constexpr int kPictureLeft = 1400;
+constexpr int kPictureTop = 640;
+
+class MirrorRoad : public ShellFixture
+{
+protected:
+    Options options() const override
+    {
+        Options o;
+        o.hub = Hub::Sim;
+        o.receivers = SimScript::defaultReceivers();
+        o.interfaces = { loopbackEthernet() };
+        return o;
+    }
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ASSERT_NE(window(), nullptr);
+        page = window()->connectedWidget();
+        ASSERT_FALSE(simHub()->receivers().empty());
+        port = simHub()->receivers().front().port;
+        ASSERT_TRUE(ReceiverLink::connect(window(), *simHub(), port));
+    }
+
+    size_t receivedCount(const std::string& address, const std::string& action) const
+    {
+        return simHub()->receivedCount(address, action);
+    }
+    // Position of the first such text at or after `from` among what the receivers and the hub got; -1 if none.
+    int receivedIndex(const std::string& address, const std::string& action, int from = 0) const
+    {
+        const auto received = simHub()->received();
+        for (size_t i = size_t(from); i < received.size(); ++i) {
+            if (received[i].address == address && received[i].action == action) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
+    bool waitReceived(const std::string& address, const std::string& action, size_t count = 1)
+    {
+        return waitUntil([&] { return receivedCount(address, action) >= count; });
+    }
+    uint64_t buffers(const char* source) const { return simHub()->media().stats(source).buffers; }
+    bool waitBuffers(const char* source, uint64_t count)
+    {
+        return waitUntil([&] { return buffers(source) >= count; });
+    }
+    // Runs the event loop until `ms` have passed on a timer: for checking that something stopped.
+    void letTimePass(int ms)
+    {
+        bool over = false;
+        QTimer::singleShot(ms, [&over] { over = true; });
+        ASSERT_TRUE(waitUntil([&over] { return over; }, ms + kWaitMs));
+    }
+    // No buffer of the source arrives while time passes.
+    bool staysStill(const char* source, int ms = 600)
+    {
+        const uint64_t before = buffers(source);
+        letTimePass(ms);
+        return buffers(source) == before;
+    }
+
+    void chooseSource(int row)
+    {
+        answerNextModal([row](QWidget* modal) {
+            auto* menu = qobject_cast<QMenu*>(modal);
+            ASSERT_NE(menu, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(row)).center());
+        });
+        click(page->arrowButton());
+    }
+
+    ConnectedWidget* page = nullptr;
+    int port = 0;
+};
+
+// Amplitude of one frequency in 16-bit samples (Goertzel).
+double toneLevel(const std::vector<int16_t>& samples, int sampleRate, double frequencyHz)
+{
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequencyHz / sampleRate);
+    double previous = 0;
+    double beforePrevious = 0;
+    for (int16_t sample : samples) {
+        const double current = sample + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = current;
+    }
+    const double power
+        = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+    return samples.empty() ? 0.0 : 2.0 * std::sqrt(std::max(power, 0.0)) / samples.size();
+}
+
+TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
+{
+    MonitorRecorder sinkTurn;
+    ASSERT_TRUE(sinkTurn.start(MonitorRecorder::kLockWaitMs));
+    const QImage picture = knownPicture(400, 300);
+    PictureWindow shown(picture, kPictureLeft, kPictureTop);
+    ASSERT_TRUE(shown.show());
+    page->waitingPanel()->setTimeoutMs(300);
+
+    const int before = int(simHub()->received().size());
+    click(page->mirrorButton());
+    ASSERT_TRUE(waitReceived("mediapusher", "request_pusher"));
+    const int request = receivedIndex("mirro", "request", before);
+    ASSERT_GE(request, 0);
+    EXPECT_TRUE(simHub()->received()[request].wrapped);
+    const int touch = receivedIndex("touch_host", "start", request);
+    ASSERT_GT(touch, request);
+    EXPECT_GT(receivedIndex("mediapusher", "request_pusher", request), touch);
+    EXPECT_EQ(page->mirrorState(), ConnectedWidget::Mirroring);
+
+    // The picture, exactly, in full-size RGBA frames.
+    ASSERT_TRUE(waitUntil([&] {
+        shown.redraw();
+        const SimMediaIntake::Stats screen = simHub()->media().stats(kScreen);
+        return screen.width == kFrameWidth && screen.height == kFrameHeight && screen.format == kRgba
+            && regionShows(screen.last, kFrameWidth, picture, kPictureLeft, kPictureTop, shown.pointer());
+    }));
+
+    // The tone, in 16-bit mono 44100 Hz sound.
+    QProcess player;
+    playIntoTheNullSink(&player);
+    ASSERT_TRUE(player.waitForStarted(kWaitMs));
+    player.write(toneBytes(440, 10));
+    player.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] {
+        const SimMediaIntake::Stats sound = simHub()->media().stats(kPlayout);
+        if (sound.sampleRate != 44100 || sound.channels != 1 || sound.bytesPerSample != 2) {
+            return false;
+        }
+        std::vector<int16_t> samples;
+        capturetest::appendSamples(&samples, sound.last);
+        const double tone = toneLevel(samples, 44100, 440);
+        return tone > 1000 && tone > 5 * toneLevel(samples, 44100, 880) && tone > 5 * toneLevel(samples, 44100, 220);
+    }));
+    // The answered request was never withdrawn by the waiting panel's own timeout.
+    letTimePass(400);
+    EXPECT_EQ(receivedCount("mirro", "cancelRequest"), 0u);
+
+    // Sound off and on.
+    click(page->volumeButton());
+    // A buffer already read may still go out.
+    letTimePass(200);
+    EXPECT_TRUE(staysStill(kPlayout));
+    click(page->volumeButton());
+    EXPECT_TRUE(waitBuffers(kPlayout, buffers(kPlayout) + 3));
+
+    // Pause holds the picture, not the sound.
+    const size_t touchStops = receivedCount("touch_host", "stop");
+    click(page->playPauseButton());
+    EXPECT_TRUE(waitReceived("touch_host", "stop", touchStops + 1));
+    const uint64_t soundBefore = buffers(kPlayout);
+    letTimePass(200);
+    EXPECT_TRUE(staysStill(kScreen));
+    EXPECT_GT(buffers(kPlayout), soundBefore);
+
+    const size_t touchStarts = receivedCount("touch_host", "start");
+    click(page->playPauseButton());
+    EXPECT_TRUE(waitReceived("touch_host", "start", touchStarts + 1));
+    EXPECT_TRUE(waitBuffers(kScreen, buffers(kScreen) + 3));
+
+    click(page->stopButton());
+    EXPECT_TRUE(waitReceived("mediapusher", "stop_pusher"));
+    EXPECT_TRUE(waitReceived("control", "stop"));
+    letTimePass(200);
+    EXPECT_TRUE(staysStill(kScreen));
+    EXPECT_TRUE(staysStill(kPlayout));
+    EXPECT_EQ(page->mirrorState(), ConnectedWidget::Idle);
+    EXPECT_TRUE(page->mirrorButton()->isVisible());
+    player.kill();
+    player.waitForFinished(kWaitMs);
+}
+
+TEST_F(MirrorRoad, ExtendedScreenIsMadeCapturedAtItsSizeAndRemoved)
+{
+    window()->setExtendPushDelayMs(1000);
+    chooseSource(1);
+    ASSERT_TRUE(page->isExtend());
+
+    const size_t touchStops = receivedCount("touch_host", "stop");
+    click(page->mirrorButton());
+    ASSERT_TRUE(waitReceived("touch_host", "stop", touchStops + 1));
+    EXPECT_TRUE(VirtualDisplayFacade::instance()->exists());
+    EXPECT_EQ(receivedCount("mediapusher", "request_pusher"), 0u);
+    ASSERT_TRUE(waitReceived("mediapusher", "request_pusher"));
+    ASSERT_TRUE(waitUntil([&] {
+        const SimMediaIntake::Stats screen = simHub()->media().stats(kScreen);
+        return screen.width == 2560 && screen.height == 1440;
+    }));
+    click(page->stopButton());
+    EXPECT_TRUE(waitReceived("mediapusher", "stop_pusher"));
+    EXPECT_FALSE(VirtualDisplayFacade::instance()->exists());
+
+    // Stopped within the delay: no push, no capture, no display.
+    const uint64_t frames = buffers(kScreen);
+    click(page->mirrorButton());
+    ASSERT_TRUE(waitReceived("touch_host", "stop", touchStops + 2));
+    click(page->stopButton());
+    letTimePass(1500);
+    EXPECT_EQ(receivedCount("mediapusher", "request_pusher"), 1u);
+    EXPECT_EQ(buffers(kScreen), frames);
+    EXPECT_FALSE(VirtualDisplayFacade::instance()->exists());
+}
+
+TEST_F(MirrorRoad, InvitationsAnsweredByTheSettingAndByClicks)
+{
+    ConfigManager::instance()->setValue(SettingKey::Invitation, true);
+    ASSERT_TRUE(simHub()->initiate(port, "mirro.onInviteRequest", R"({"from":"m1"})"));
+    ASSERT_TRUE(waitReceived("mirro", "onInviteResponse"));
+    const auto received = simHub()->received();
+    const auto& answer = received[receivedIndex("mirro", "onInviteResponse")];
+    EXPECT_TRUE(answer.wrapped);
+    EXPECT_NE(answer.data.find(R"("result":true,"from":"m1")"), std::string::npos) << answer.data;
+    ASSERT_TRUE(waitBuffers(kScreen, 2));
+    click(page->stopButton());
+    ASSERT_TRUE(waitReceived("mediapusher", "stop_pusher"));
+
+    ConfigManager::instance()->setValue(SettingKey::Invitation, false);
+    ASSERT_TRUE(simHub()->initiate(port, "mirro.onInviteRequest", R"({"from":""})"));
+    ASSERT_TRUE(waitUntil([&] { return window()->invitePanel() && window()->invitePanel()->isVisible(); }));
+    click(window()->invitePanel()->cancelButton());
+    ASSERT_TRUE(waitReceived("mirro", "onInviteResponse", 2));
+    EXPECT_EQ(simHub()
+                  ->received()[receivedIndex("mirro", "onInviteResponse", receivedIndex("mediapusher", "stop_pusher"))]
+                  .data.find("\"from\""),
+        std::string::npos);
+    EXPECT_EQ(page->mirrorState(), ConnectedWidget::Idle);
+
+    ASSERT_TRUE(simHub()->initiate(port, "mirro.onInviteRequest", R"({"from":"m2"})"));
+    ASSERT_TRUE(waitUntil([&] { return window()->invitePanel() && window()->invitePanel()->isVisible(); }));
+    ASSERT_TRUE(simHub()->initiate(port, "mirro.onCancelRequest"));
+    ASSERT_TRUE(waitUntil([&] { return window()->invitePanel() == nullptr; }));
+    EXPECT_EQ(receivedCount("mirro", "onInviteResponse"), 2u);
+
+    ASSERT_TRUE(simHub()->initiate(port, "mirro.onInviteRequest", R"({"from":"m3"})"));
+    ASSERT_TRUE(waitUntil([&] { return window()->invitePanel() && window()->invitePanel()->isVisible(); }));
+    const uint64_t frames = buffers(kScreen);
+    click(window()->invitePanel()->okButton());
+    ASSERT_TRUE(waitReceived("mirro", "onInviteResponse", 3));
+    EXPECT_TRUE(waitBuffers(kScreen, frames + 2));
+    EXPECT_EQ(page->mirrorState(), ConnectedWidget::Mirroring);
+}
+
+TEST_F(MirrorRoad, TheReceiversRequestMirrorsOnceAndItsLeavingStopsCapture)
+{
+    ASSERT_TRUE(simHub()->requestMirror(port));
+    ASSERT_TRUE(waitReceived("mediapusher", "request_pusher"));
+    ASSERT_TRUE(waitBuffers(kScreen, 2));
+
+    // Asked again mid-run: the request goes out as the button sends it, and the answer starts nothing.
+    ASSERT_TRUE(simHub()->requestMirror(port));
+    ASSERT_TRUE(waitReceived("mirro", "request", 2));
+    letTimePass(500);
+    EXPECT_EQ(receivedCount("mediapusher", "request_pusher"), 1u);
+    EXPECT_EQ(simHub()->pushes().size(), 1u);
+
+    ASSERT_TRUE(simHub()->leave(port));
+    ASSERT_TRUE(waitUntil([&] { return page->mirrorState() == ConnectedWidget::Idle; }));
+    letTimePass(200);
+    EXPECT_TRUE(staysStill(kScreen));
+    EXPECT_TRUE(staysStill(kPlayout));
+}
+
+} // namespace
