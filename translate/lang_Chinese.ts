@@ -278,6 +278,46 @@ Then you need to restart Ostreva.</source>
     <context>
         <name>MainWindow</name>
         <message>
+            <source>Connect failed</source>
+            <translation>连接失败</translation>
+        </message>
+        <message>
+            <source>&lt;span&gt;Please check:&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.If the IP or PIN code is correct;&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.If your device is connected to the same  network with the&lt;/span&gt;&lt;br&gt;&lt;span&gt;receiver;&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.If the isolation function of the router is disabled.&lt;/span&gt;</source>
+            <translation>&lt;span&gt;请检查：&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.IP 或 PIN 码是否正确；&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.您的设备是否与接收端连接在同一&lt;/span&gt;&lt;br&gt;&lt;span&gt;网络；&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.路由器的隔离功能是否已关闭。&lt;/span&gt;</translation>
+        </message>
+        <message>
+            <source>Mirror</source>
+            <translation>投屏</translation>
+        </message>
+        <message>
+            <source>We're sorry to inform that 'Mirror' and
+'Mirror control' cannot be turned on at
+the same time.</source>
+            <translation>很抱歉，“投屏”和
+“投屏控制”不能
+同时开启。</translation>
+        </message>
+        <message>
+            <source>Mirror disable</source>
+            <translation>对方拒绝投屏</translation>
+        </message>
+        <message>
+            <source>Invite to share the screen</source>
+            <translation>邀请共享屏幕</translation>
+        </message>
+        <message>
+            <source>&lt;span&gt;Moderator is inviting you to share&lt;br&gt; your screen.&lt;/span&gt;</source>
+            <translation>&lt;span&gt;主持人邀请您共享&lt;br&gt;您的屏幕。&lt;/span&gt;</translation>
+        </message>
+        <message>
+            <source>Refuse</source>
+            <translation>拒绝</translation>
+        </message>
+        <message>
+            <source>Accept</source>
+            <translation>接受</translation>
+        </message>
+        <message>
             <source>MainWindow</source>
             <translation>Ostreva</translation>
         </message>

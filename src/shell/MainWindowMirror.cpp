@@ -154,7 +154,11 @@ void MainWindow::closeConnectFailedBox()
 
 void MainWindow::deleteWithWindow(QWidget* panel)
 {
-    connect(this, &QObject::destroyed, panel, [panel] { delete panel; });
+    // The window is past its own destructor here: the panel must not call back into it while it goes.
+    connect(this, &QObject::destroyed, panel, [this, panel] {
+        QObject::disconnect(panel, nullptr, this, nullptr);
+        delete panel;
+    });
 }
 
 void MainWindow::slot_RequestMirror()

@@ -20,10 +20,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -527,6 +531,61 @@ TEST_F(MirrorWiring, AnOpenInvitationDoesNotKeepTheProgramAlive)
     EXPECT_EQ(panel->parent(), nullptr);
     EXPECT_EQ(closeAndShutDown(), 0);
     EXPECT_TRUE(panel.isNull());
+}
+
+} // namespace
+
+namespace {
+
+// With the Chinese translation loaded, the window's mirroring texts show in Chinese.
+TEST_F(MirrorWiring, TextsShowTranslated)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString qm = dir.filePath("lang_Chinese.qm");
+    QProcess lrelease;
+    lrelease.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/lrelease",
+        { QStringLiteral(OSTREVA_SOURCE_DIR) + "/translate/lang_Chinese.ts", "-qm", qm });
+    ASSERT_TRUE(lrelease.waitForFinished(30000));
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(qm));
+    QCoreApplication::installTranslator(&translator);
+
+    connectReceiver();
+    clickMirror();
+    answerMirror(false);
+    QStringList shown;
+    for (MessageBubble* bubble : bubbles()) {
+        for (QLabel* label : bubble->findChildren<QLabel*>()) {
+            shown << label->text();
+        }
+    }
+    EXPECT_TRUE(shown.contains("对方拒绝投屏")) << shown.join('|').toStdString();
+
+    ConfigManager::instance()->setValue(SettingKey::Invitation, false);
+    receive("mirro", "onInviteRequest", R"({"name":"Board","deviceId":"x9"})");
+    MirrorInfoWidget* panel = window()->invitePanel();
+    ASSERT_NE(panel, nullptr);
+    QStringList texts;
+    for (QLabel* label : panel->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains("邀请共享屏幕")) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains("<span>主持人邀请您共享<br>您的屏幕。</span>")) << texts.join('|').toStdString();
+    EXPECT_EQ(panel->cancelButton()->text(), "拒绝");
+    EXPECT_EQ(panel->okButton()->text(), "接受");
+
+    window()->showConnectedFailed();
+    QStringList boxTexts;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QLabel* label : top->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                boxTexts << label->text();
+            }
+        }
+    }
+    EXPECT_TRUE(boxTexts.contains("连接失败")) << boxTexts.join('|').toStdString();
+    QCoreApplication::removeTranslator(&translator);
 }
 
 } // namespace
