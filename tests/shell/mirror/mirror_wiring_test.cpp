@@ -2,7 +2,9 @@
 // answers send, in which order, and what the window shows.
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
+#include "cast/mediasink/MediaSink_PC.h"
 #include "media/capture/VirtualDisplayFacade.h"
+#include "media/render/YUVOpenGLWidget.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "services/ConfigManager.h"
@@ -469,6 +471,70 @@ TEST_F(MirrorWiring, PageSignalsReachTheirReactionsOnce)
     window()->stopService();
     EXPECT_EQ(page->mirrorState(), ConnectedWidget::Idle);
     EXPECT_EQ(sentCount("mediapusher", "stop_pusher"), 1u);
+}
+
+struct RouteCase
+{
+    const char* label;
+    const char* vtype; // null: no "vtype" member
+    bool reachesView;
+};
+
+class StreamRouting : public MirrorWiring, public ::testing::WithParamInterface<RouteCase>
+{
+protected:
+    YUVOpenGLWidget* view() const
+    {
+        QWidget* page = find("viewPage");
+        return page ? page->findChild<YUVOpenGLWidget*>() : nullptr;
+    }
+    void streamCreated(const std::string& sinkId, const char* vtype)
+    {
+        const std::string type = vtype ? std::string(R"(,"vtype":")") + vtype + "\"" : std::string();
+        receive("mediasink", "create", R"({"sinkId":")" + sinkId + "\"" + type + R"(,"deviceId":"r1"})");
+    }
+    void streamRemoved(const std::string& sinkId)
+    {
+        receive("mediasink", "remove", R"({"sinkId":")" + sinkId + R"(","deviceId":"r1"})");
+    }
+    // The registry knows the receiver, as after a real connection: only known receivers' streams are taken.
+    void connectKnownReceiver()
+    {
+        receive("device", "add", R"({"deviceId":"r1","type":1,"name":"Board"})");
+        connectReceiver();
+    }
+    std::string shownId() const { return view()->mediaSink() ? view()->mediaSink()->getInfo().getId() : ""; }
+};
+
+TEST_P(StreamRouting, ReachesTheViewByType)
+{
+    const RouteCase& c = GetParam();
+    ASSERT_NE(view(), nullptr);
+    connectKnownReceiver();
+    streamCreated("s1", c.vtype);
+    EXPECT_EQ(shownId(), c.reachesView ? "s1" : "");
+    streamRemoved("s1");
+    EXPECT_EQ(shownId(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamRouting,
+    ::testing::Values(RouteCase { "Screen", "screen", true }, RouteCase { "Empty", "", true },
+        RouteCase { "Missing", nullptr, true }, RouteCase { "Camera", "camera", false },
+        RouteCase { "Other", "whiteboard", false }),
+    CaseLabel());
+
+// The removal of an older stream leaves the newer one that the view shows.
+TEST_F(StreamRouting, RemovingAnOlderStreamKeepsTheShownOne)
+{
+    ASSERT_NE(view(), nullptr);
+    connectKnownReceiver();
+    streamCreated("s1", "screen");
+    streamCreated("s2", "screen");
+    ASSERT_EQ(shownId(), "s2");
+    streamRemoved("s1");
+    EXPECT_EQ(shownId(), "s2");
+    streamRemoved("s2");
+    EXPECT_EQ(shownId(), "");
 }
 
 TEST_F(MirrorWiring, ReceiverNameIsPlainText)
