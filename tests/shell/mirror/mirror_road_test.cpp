@@ -1,6 +1,11 @@
 // The whole mirroring road: the real main window, the screen grabbed from the test X server, the sound from
 // the test sound server's null sink, and a simulated receiver that takes what is pushed.
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/localcast/ZkLocalRereManager.h"
 #include "media/capture/VirtualDisplayFacade.h"
+#include "media/render/PictureRect.h"
+#include "media/render/YUVOpenGLWidget.h"
+#include "platform/hub/sim/SimFramePattern.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
@@ -11,11 +16,14 @@
 #include "support/ScreenAndTone.h"
 #include "support/ShellFixture.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -290,6 +298,119 @@ TEST_F(MirrorRoad, TheReceiversRequestMirrorsOnceAndItsLeavingStopsCapture)
     letTimePass(200);
     EXPECT_TRUE(staysStill(kScreen));
     EXPECT_TRUE(staysStill(kPlayout));
+}
+
+// Picture expected at view pixel (x, y) of a frame drawn fitted into the view: BT.709, limited range, as drawn.
+QRgb expectedPixel(const std::vector<char>& y, const std::vector<char>& u, const std::vector<char>& v, int width,
+    int height, const QRectF& fitted, int x, int yPos)
+{
+    const int sx = std::clamp(int((x + 0.5 - fitted.left()) * width / fitted.width()), 0, width - 1);
+    const int sy = std::clamp(int((yPos + 0.5 - fitted.top()) * height / fitted.height()), 0, height - 1);
+    const double luma = uint8_t(y[size_t(sy) * width + sx]) - 16.0;
+    const size_t chroma = size_t(sy / 2) * SimFramePattern::chromaWidth(width) + sx / 2;
+    const double cb = uint8_t(u[chroma]) - 128.0;
+    const double cr = uint8_t(v[chroma]) - 128.0;
+    const auto channel = [](double value) { return std::clamp(int(std::lround(value)), 0, 255); };
+    return qRgb(channel(1.164 * luma + 1.792 * cr), channel(1.164 * luma - 0.213 * cb - 0.534 * cr),
+        channel(1.164 * luma + 2.114 * cb));
+}
+
+// Share of a grid of points inside the picture (away from its edges and the frame number) within tolerance.
+double matchingShare(const QImage& grab, uint64_t frame, int width, int height, qreal ratio)
+{
+    std::vector<char> y;
+    std::vector<char> u;
+    std::vector<char> v;
+    SimFramePattern::fill(frame, width, height, y, u, v);
+    const QRectF fitted = PictureRect::fit(QSize(width, height), grab.size() / ratio, 1.0).logical;
+    constexpr int kGrid = 12;
+    constexpr int kTolerance = 48;
+    int matching = 0;
+    for (int gy = 2; gy < kGrid; ++gy) {
+        for (int gx = 1; gx < kGrid; ++gx) {
+            const int x = int(fitted.left() + fitted.width() * gx / kGrid);
+            const int py = int(fitted.top() + fitted.height() * gy / kGrid);
+            const QRgb got = grab.pixel(int(x * ratio), int(py * ratio));
+            const QRgb want = expectedPixel(y, u, v, width, height, fitted, x, py);
+            if (std::abs(qRed(got) - qRed(want)) <= kTolerance && std::abs(qGreen(got) - qGreen(want)) <= kTolerance
+                && std::abs(qBlue(got) - qBlue(want)) <= kTolerance) {
+                ++matching;
+            }
+        }
+    }
+    return matching / double((kGrid - 2) * (kGrid - 1));
+}
+
+// The newest of the receiver's recent frames that the grab shows, or -1.
+int64_t shownFrame(const QImage& grab, const std::vector<SimStream::SentVideo>& sent, qreal ratio)
+{
+    constexpr size_t kRecent = 12;
+    for (size_t i = 0; i < std::min(sent.size(), kRecent); ++i) {
+        const SimStream::SentVideo& frame = sent[sent.size() - 1 - i];
+        if (matchingShare(grab, frame.index, frame.width, frame.height, ratio) > 0.9) {
+            return int64_t(frame.index);
+        }
+    }
+    return -1;
+}
+
+TEST_F(MirrorRoad, ViewShowsTheReceiversPictureAndPlaysItsSound)
+{
+    MonitorRecorder recorder;
+    ASSERT_TRUE(recorder.start(MonitorRecorder::kLockWaitMs));
+    auto* pages = find<QStackedWidget>("pages");
+    QWidget* viewPage = find("viewPage");
+    ASSERT_NE(viewPage, nullptr);
+    auto* view = viewPage->findChild<YUVOpenGLWidget*>();
+    ASSERT_NE(view, nullptr);
+    // The view tab as it will be: the page shown, the request made.
+    pages->setCurrentWidget(viewPage);
+    DiZazaDuviri::getInstance()->getZkLocalRereManager()->requestLocalRere(window()->connectedDeviceId());
+
+    ASSERT_TRUE(waitReceived("mediapusher", "invite_pusher"));
+    const auto received = simHub()->received();
+    const auto& invite = received[receivedIndex("mediapusher", "invite_pusher")];
+    EXPECT_TRUE(invite.wrapped);
+    EXPECT_NE(invite.data.find(R"("asource":"playout","vsource":"screen","cameraName":"","microphoneName":"")"),
+        std::string::npos)
+        << invite.data;
+    ASSERT_TRUE(waitUntil([&] { return view->isPlaying() && simHub()->sentVideo(port).size() > 3; }));
+
+    const qreal ratio = view->devicePixelRatioF();
+    int64_t first = -1;
+    ASSERT_TRUE(waitUntil([&] {
+        first = shownFrame(view->grabFramebuffer(), simHub()->sentVideo(port), ratio);
+        return first >= 0;
+    }));
+    int64_t later = -1;
+    EXPECT_TRUE(waitUntil([&] {
+        later = shownFrame(view->grabFramebuffer(), simHub()->sentVideo(port), ratio);
+        return later > first;
+    }));
+
+    ASSERT_TRUE(recorder.waitForSamples(MonitorRecorder::kRate, kWaitMs));
+    EXPECT_TRUE(
+        waitUntil([&] { return MonitorRecorder::firstLoud(recorder.samples(), 0, 440.0, 1000.0) != SIZE_MAX; }));
+}
+
+TEST_F(MirrorRoad, RefusedViewShowsTheCannotPreviewOverlay)
+{
+    ASSERT_TRUE(simHub()->setAnswer(port, "localcast.request", "refuse"));
+    QWidget* viewPage = find("viewPage");
+    ASSERT_NE(viewPage, nullptr);
+    auto* view = viewPage->findChild<YUVOpenGLWidget*>();
+    find<QStackedWidget>("pages")->setCurrentWidget(viewPage);
+    DiZazaDuviri::getInstance()->getZkLocalRereManager()->requestLocalRere(window()->connectedDeviceId());
+    EXPECT_TRUE(waitUntil([&] {
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text() == "Cannot previewed") {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(receivedCount("mediapusher", "invite_pusher"), 0u);
+    EXPECT_FALSE(view->isPlaying());
 }
 
 } // namespace
