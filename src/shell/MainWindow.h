@@ -177,6 +177,8 @@ public:
     // The request a control-permission answer belongs to: set by whoever asks, cleared by a cancel or the answer.
     enum class PendingPermission { None, MirrorControl, ShareItems };
     void setPendingPermission(PendingPermission pending) { m_pendingPermission = pending; }
+    // The mirror control area names its window and stream view here while they exist (null when gone).
+    void setMirrorControlWindow(QWidget* window, YUVOpenGLWidget* view);
     PendingPermission pendingPermission() const { return m_pendingPermission; }
 
     // Read-only views for tests and benchmarks; the setters shorten the waits in tests.
@@ -235,7 +237,7 @@ private:
     bool m_isInvitePanelShown = false;
     QPointer<MirrorInfoWidget> m_invitePanel;
     PendingPermission m_pendingPermission = PendingPermission::None;
-    // Set by the mirror control area while its window exists: its top-level window and stream view.
+    // The mirror control window (closed through its slot_CloseMirrorControl) and its stream view.
     QPointer<QWidget> m_mirrorControlWindow;
     QPointer<YUVOpenGLWidget> m_mirrorControlView;
     // Counts mirroring runs; a delayed push request acts only for the run that made it.

@@ -116,6 +116,12 @@ void MainWindow::connectMirrorSignals()
 
 void MainWindow::connectVideoControlSignals() { }
 
+void MainWindow::setMirrorControlWindow(QWidget* window, YUVOpenGLWidget* view)
+{
+    m_mirrorControlWindow = window;
+    m_mirrorControlView = view;
+}
+
 MirrorInfoWidget* MainWindow::invitePanel() const
 {
     return m_invitePanel.data();

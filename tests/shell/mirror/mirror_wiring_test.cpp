@@ -36,6 +36,28 @@ namespace {
 constexpr const char* kReceiver = "r1";
 constexpr const char* kReceiverName = "Board";
 
+// Stands in for the mirror control window: shown, with a stream view, closed through its slot.
+class FakeMirrorControl : public QWidget
+{
+    Q_OBJECT
+public:
+    FakeMirrorControl()
+        : view(new YUVOpenGLWidget(true, this))
+    {
+        resize(320, 200);
+        view->resize(320, 200);
+    }
+    YUVOpenGLWidget* view;
+    int closes = 0;
+
+public slots:
+    void slot_CloseMirrorControl()
+    {
+        ++closes;
+        hide();
+    }
+};
+
 class MirrorWiring : public ShellFixture
 {
 protected:
@@ -510,11 +532,16 @@ TEST_P(StreamRouting, ReachesTheViewByType)
 {
     const RouteCase& c = GetParam();
     ASSERT_NE(view(), nullptr);
+    FakeMirrorControl control;
+    window()->setMirrorControlWindow(&control, control.view);
     connectKnownReceiver();
     streamCreated("s1", c.vtype);
     EXPECT_EQ(shownId(), c.reachesView ? "s1" : "");
+    EXPECT_EQ(control.view->mediaSink() != nullptr, c.reachesView);
     streamRemoved("s1");
     EXPECT_EQ(shownId(), "");
+    EXPECT_EQ(control.view->mediaSink(), nullptr);
+    window()->setMirrorControlWindow(nullptr, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamRouting,
@@ -535,6 +562,43 @@ TEST_F(StreamRouting, RemovingAnOlderStreamKeepsTheShownOne)
     EXPECT_EQ(shownId(), "s2");
     streamRemoved("s2");
     EXPECT_EQ(shownId(), "");
+}
+
+TEST_F(MirrorWiring, MirrorWhileMirrorControlIsOpenIsRefusedHere)
+{
+    connectReceiver();
+    FakeMirrorControl control;
+    control.show();
+    window()->setMirrorControlWindow(&control, control.view);
+    recordHub()->clear();
+    clickMirror();
+    EXPECT_EQ(sentCount("mirro", "request"), 0u);
+    QPointer<MirrorInfoWidget> refusal;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* panel = qobject_cast<MirrorInfoWidget*>(top); panel && panel->isVisible()) {
+            refusal = panel;
+        }
+    }
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->parent(), nullptr);
+    EXPECT_EQ(refusal->cancelButton()->text(), "OK");
+    click(refusal->cancelButton());
+    EXPECT_TRUE(waitUntil([&refusal] { return refusal.isNull(); }));
+    EXPECT_FALSE(page->waitingPanel()->isVisible());
+    window()->setMirrorControlWindow(nullptr, nullptr);
+}
+
+TEST_F(MirrorWiring, AcceptedInvitationClosesTheMirrorControlWindow)
+{
+    connectReceiver();
+    FakeMirrorControl control;
+    control.show();
+    window()->setMirrorControlWindow(&control, control.view);
+    ConfigManager::instance()->setValue(SettingKey::Invitation, true);
+    receive("mirro", "onInviteRequest", R"({"name":"Board","deviceId":"x9"})");
+    EXPECT_EQ(control.closes, 1);
+    EXPECT_EQ(page->mirrorState(), ConnectedWidget::Mirroring);
+    window()->setMirrorControlWindow(nullptr, nullptr);
 }
 
 TEST_F(MirrorWiring, ReceiverNameIsPlainText)
@@ -655,3 +719,5 @@ TEST_F(MirrorWiring, TextsShowTranslated)
 }
 
 } // namespace
+
+#include "mirror_wiring_test.moc"
