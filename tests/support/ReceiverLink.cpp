@@ -3,6 +3,7 @@
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/connector/ZkConnectorManager.h"
 #include "cast/core/DiZazaDuviri.h"
+#include "cast/file/FileManager.h"
 #include "platform/hub/sim/SimHub.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "services/ConfigManager.h"
@@ -20,6 +21,8 @@ bool ReceiverLink::connect(MainWindow* window, SimHub& sim, int port, int timeou
     if (!QTest::qWaitFor([&sim, port] { return sim.receiver(port).connected; }, timeoutMs)) {
         return false;
     }
+    // As the connect page does: files are taken only from the connected receiver's own server.
+    DiZazaDuviri::getInstance()->getFileManager()->updateStaticHost(sim.address());
     const SimHub::ReceiverState receiver = sim.receiver(port);
     window->setConnectedDeviceIdForTest(receiver.deviceId);
     window->slotOnDeviceConnected(receiver.name);

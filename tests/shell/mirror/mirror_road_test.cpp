@@ -16,6 +16,11 @@
 #include "support/ScreenAndTone.h"
 #include "support/ShellFixture.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -411,6 +416,46 @@ TEST_F(MirrorRoad, RefusedViewShowsTheCannotPreviewOverlay)
     }));
     EXPECT_EQ(receivedCount("mediapusher", "invite_pusher"), 0u);
     EXPECT_FALSE(view->isPlaying());
+}
+
+TEST_F(MirrorRoad, ScreenshotFromTheReceiversServerIsSavedAndNoticed)
+{
+    const QString desktop = QDir::cleanPath(configHome() + "/../desktop");
+    QFile dirs(configHome() + "/user-dirs.dirs");
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write(QString("XDG_DESKTOP_DIR=\"%1\"\n").arg(desktop).toUtf8());
+    dirs.close();
+    QImage picture(16, 9, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    SimHttpServer::Route route;
+    route.contentType = "image/png";
+    route.body = png.toStdString();
+    simHub()->serve("/files/shared.png", route);
+
+    ASSERT_TRUE(simHub()->initiate(port, "file.onSendFile"));
+    QWidget* notice = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QLabel* label : window()->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains("successfully saved")) {
+                notice = label->parentWidget();
+            }
+        }
+        return notice != nullptr;
+    }));
+    EXPECT_EQ(notice->parentWidget(), window());
+    QStringList saved;
+    QDirIterator files(desktop, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        saved << files.next();
+    }
+    ASSERT_EQ(saved.size(), 1) << saved.join('|').toStdString();
+    QImage savedPicture(saved.front());
+    EXPECT_EQ(savedPicture.size(), picture.size());
+    EXPECT_EQ(savedPicture.pixel(3, 3), picture.pixel(3, 3));
 }
 
 } // namespace
