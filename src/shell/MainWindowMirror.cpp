@@ -57,6 +57,12 @@ std::shared_ptr<MediaPusherManager> pusherManager()
     return DiZazaDuviri::getInstance()->getMediaPusherManager();
 }
 
+// A toast is made for each notice; it goes once it has hidden itself.
+void dropAfterShowing(MessageBubble* bubble)
+{
+    QTimer::singleShot(MessageBubble::kShowMs * 2, bubble, &QObject::deleteLater);
+}
+
 // Whether a view currently shows this very stream.
 bool shows(YUVOpenGLWidget* view, const std::shared_ptr<MediaSink_PC>& sink)
 {
@@ -247,6 +253,7 @@ void MainWindow::slot_OnResponseMirro(bool isPermitted)
         auto* bubble = new MessageBubble(tr("Mirror disable"), this);
         bubble->setSize(kRefusalToastWidth);
         bubble->showMessageAtCenter();
+        dropAfterShowing(bubble);
         return;
     }
     // One run at a time: a second push would keep capturing after Stop.
@@ -496,6 +503,7 @@ void MainWindow::onScreenShotResult(QString message)
     bubble->setSize(kScreenShotToastWidth);
     bubble->raise();
     bubble->showMessageAtCenter();
+    dropAfterShowing(bubble);
 }
 
 bool MainWindow::isMirrorControlWindowShown() const

@@ -601,6 +601,21 @@ TEST_F(MirrorWiring, AcceptedInvitationClosesTheMirrorControlWindow)
     window()->setMirrorControlWindow(nullptr, nullptr);
 }
 
+TEST_F(MirrorWiring, LosingTheModeratorShutsTheReceiversImagePlayer)
+{
+    connectReceiver();
+    receive("control_permissions", "onStatusChanged", R"({"status":2})");
+    EXPECT_TRUE(qApp->property("isModerator").toBool());
+    EXPECT_EQ(sentCount("imageplayer", "shutdown"), 0u);
+
+    recordHub()->clear();
+    receive("control_permissions", "onStatusChanged", R"({"status":1})");
+    EXPECT_FALSE(qApp->property("isModerator").toBool());
+    const std::vector<HubText> texts = sent();
+    ASSERT_EQ(countOf(texts, "imageplayer", "shutdown"), 1u);
+    EXPECT_EQ(texts[indexOf(texts, "imageplayer", "shutdown")].data, R"({"to":"r1"})");
+}
+
 TEST_F(MirrorWiring, ReceiverNameIsPlainText)
 {
     connectReceiver("<b>Board</b>");
