@@ -13,7 +13,7 @@
 #include "services/ConfigManager.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
-#include "support/ReceiverLink.h"
+#include "support/ShellConnect.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -149,7 +149,8 @@ void BM_MirrorRoad1080p(benchmark::State& state)
     MainWindow* window = startup.window();
     auto sim = SimHub::current();
     const int port = sim->receivers().front().port;
-    if (!ReceiverLink::connect(window, *sim, port, kWaitMs)) {
+    if (!ShellConnect::clickReceiver(window, *sim, port)
+        || !QTest::qWaitFor([window] { return window->connectedWidget()->isVisible(); }, kWaitMs)) {
         state.SkipWithError("the simulated receiver did not connect");
         return;
     }

@@ -11,6 +11,7 @@
 #include "media/player/MediaPlayerStatusAdaptor.h"
 #include "media/player/videoControlWidget.h"
 #include "media/render/YUVOpenGLWidget.h"
+#include "screens/connect/ConnectDeviceWidget.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "screens/widgets/CustomMessageBox.h"
@@ -85,9 +86,9 @@ QWidget* MainWindow::createConnectedWidget()
         }
     });
     connect(m_connectedWidget, &ConnectedWidget::StartMirrorContrl, this, &MainWindow::mirrorControlRequested);
-    // The connect page is another area's class: its report of a lost connection is reached by name.
-    if (m_connectPage && m_connectPage->metaObject()->indexOfSignal("signOnDisConnected()") >= 0) {
-        connect(m_connectPage, SIGNAL(signOnDisConnected()), m_connectedWidget, SIGNAL(disconnect()));
+    if (m_connectDeviceWidget) {
+        connect(m_connectDeviceWidget, &ConnectDeviceWidget::signOnDisConnected, m_connectedWidget,
+            &ConnectedWidget::disconnect);
     }
     connect(m_connectedWidget, &ConnectedWidget::disconnect, this, &MainWindow::onConnectionEnded);
     connect(m_connectedWidget, &ConnectedWidget::signMirror, this, &MainWindow::slot_RequestMirror);

@@ -12,8 +12,8 @@
 #include "services/ConfigManager.h"
 #include "support/CaptureFakes.h"
 #include "support/MonitorRecorder.h"
-#include "support/ReceiverLink.h"
 #include "support/ScreenAndTone.h"
+#include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
 
 #include <QBuffer>
@@ -61,7 +61,8 @@ protected:
         page = window()->connectedWidget();
         ASSERT_FALSE(simHub()->receivers().empty());
         port = simHub()->receivers().front().port;
-        ASSERT_TRUE(ReceiverLink::connect(window(), *simHub(), port));
+        ASSERT_TRUE(ShellConnect::clickReceiver(window(), *simHub(), port));
+        ASSERT_TRUE(waitUntil([this] { return page->isVisible(); }));
     }
 
     size_t receivedCount(const std::string& address, const std::string& action) const

@@ -3,8 +3,11 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
 #include "cast/mediasink/MediaSink_PC.h"
+#include "cast/search/SearchedDevice.h"
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/render/YUVOpenGLWidget.h"
+#include "screens/connect/ConnectDeviceWidget.h"
+#include "screens/connect/CustomListItem.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "services/ConfigManager.h"
@@ -30,11 +33,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <algorithm>
 
 namespace {
 
 constexpr const char* kReceiver = "r1";
 constexpr const char* kReceiverName = "Board";
+// On the fake interface's network, so the connect page takes it.
+constexpr const char* kReceiverIp = "127.0.0.9";
 
 // Stands in for the mirror control window: shown, with a stream view, closed through its slot.
 class FakeMirrorControl : public QWidget
@@ -70,10 +76,27 @@ protected:
         ownName = ConfigManager::instance()->getValue(SettingKey::DeviceName).toString().toStdString();
     }
 
+    // Through the connect page, as a user does: the receiver's row clicked, the hub's reports given back.
     void connectReceiver(const std::string& name = kReceiverName)
     {
-        window()->setConnectedDeviceIdForTest(kReceiver);
-        window()->slotOnDeviceConnected(name);
+        ConnectDeviceWidget* connectPage = window()->connectDeviceWidget();
+        ASSERT_NE(connectPage, nullptr);
+        connectPage->updataDevice(SearchedDevice(name, "_zkclient._tcp", kReceiverIp, 9000, "SN1"));
+        CustomListItem* row = nullptr;
+        for (CustomListItem* candidate : connectPage->availableRows()) {
+            if (candidate->getDevice().ip == kReceiverIp) {
+                row = candidate;
+            }
+        }
+        ASSERT_NE(row, nullptr);
+        click(row->connectButton());
+        connectorId = connectPage->connectorId();
+        receive("zktclient", "createSuccess", R"({"id":")" + connectorId + R"(","deviceId":"r1"})");
+        receive("zktclient", "onConnected", R"({"id":")" + connectorId + R"("})");
+        receive("device", "ongetdescription",
+            R"({"name":")" + name + R"(","ip":")" + kReceiverIp + R"(","port":9000,"sn":"SN1"})");
+        ASSERT_TRUE(waitUntil([this] { return page->isVisible(); }));
+        ASSERT_EQ(window()->connectedDeviceId(), kReceiver);
     }
 
     // Hands a receiver's text to the program and runs the window's reaction to it.
@@ -124,14 +147,17 @@ protected:
 
     ConnectedWidget* page = nullptr;
     std::string ownName;
+    std::string connectorId;
 };
 
 TEST_F(MirrorWiring, ConnectingShowsTheConnectedPageAndStartsControl)
 {
     recordHub()->clear();
     connectReceiver();
-    EXPECT_EQ(recordHub()->texts(),
-        std::vector<std::string> { R"({"address":"control","action":"start","data":{"device_id":"r1"}})" });
+    const std::vector<std::string> texts = recordHub()->texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                  std::string(R"({"address":"control","action":"start","data":{"device_id":"r1"}})")),
+        1);
     EXPECT_EQ(find<QStackedWidget>("pages")->currentWidget(), page);
     EXPECT_TRUE(page->isVisible());
     EXPECT_EQ(page->receiverNameLabel()->text(), kReceiverName);
@@ -413,8 +439,10 @@ TEST_F(MirrorWiring, EndOfConnectionStopsOnceAndClosesTheInvitationUnanswered)
     EXPECT_FALSE(find<QPushButton>("viewButton")->isVisible());
     ASSERT_TRUE(waitUntil([&panel] { return panel.isNull(); }));
 
+    EXPECT_EQ(sentCount("zktclient", "disconnect"), 1u);
     // The hub's report of the disconnect we asked for ends nothing a second time.
     const size_t before = recordHub()->texts().size();
+    receive("zktclient", "onDisconnect", R"({"id":")" + connectorId + R"("})");
     emit page->disconnect();
     EXPECT_EQ(recordHub()->texts().size(), before);
     answerMirror(true);
