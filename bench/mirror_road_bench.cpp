@@ -13,6 +13,7 @@
 #include "services/ConfigManager.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
+#include "support/FakeNetworkInfo.h"
 #include "support/ShellConnect.h"
 
 #include <QApplication>
@@ -137,6 +138,9 @@ void BM_MirrorRoad1080p(benchmark::State& state)
     qputenv("OSTREVA_LOG_DIR", (home.path() + "/log").toUtf8());
     qputenv("TMPDIR", home.path().toUtf8());
     qputenv("OSTREVA_HUB", "sim");
+    // The receivers stand on loopback: the program sees a wired network there, so it takes them as local.
+    auto network = FakeNetworkInfo::install();
+    network->setInterfaces({ FakeNetworkInfo::interface("eth0", QNetworkInterface::Ethernet, { "127.0.0.5" }) });
     qRegisterMetaType<std::string>("std::string");
     DiZazaDuviri::getInstance()->init();
     SimHub::current()->setReceivers(SimScript::defaultReceivers());
@@ -196,6 +200,7 @@ void BM_MirrorRoad1080p(benchmark::State& state)
     window->close();
     runLoopFor(200);
     startup.finish();
+    FakeNetworkInfo::uninstall();
 }
 BENCHMARK(BM_MirrorRoad1080p)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
