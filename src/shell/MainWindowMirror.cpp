@@ -1,7 +1,6 @@
 // The main window's mirroring: the connected page, mirror start, stop, pause and resume, the receiver's
 // answers and invitations, the end of a connection, permission answers and the received streams.
 #include "cast/core/DiZazaDuviri.h"
-#include "cast/imageplayer/ImageEditorManager.h"
 #include "cast/mediapusher/MediaPusherManager.h"
 #include "cast/mediasink/MediaSink_PC.h"
 #include "cast/mirror/MirroControlManager.h"
@@ -446,10 +445,8 @@ void MainWindow::onModeratorChanged(bool status)
     if (status) {
         return;
     }
+    // The image share area shuts the receiver's image player and closes its own windows.
     closeMirrorControlWindow();
-    if (auto images = DiZazaDuviri::getInstance()->getImageEditorManager()) {
-        images->shutdown(m_connectedDeviceId);
-    }
     if (m_videoControlWidget) {
         m_videoControlWidget->close();
     }

@@ -629,7 +629,7 @@ TEST_F(MirrorWiring, AcceptedInvitationClosesTheMirrorControlWindow)
     window()->setMirrorControlWindow(nullptr, nullptr);
 }
 
-TEST_F(MirrorWiring, LosingTheModeratorShutsTheReceiversImagePlayer)
+TEST_F(MirrorWiring, LosingTheModeratorShutsTheReceiversImagePlayerOnce)
 {
     connectReceiver();
     receive("control_permissions", "onStatusChanged", R"({"status":2})");
