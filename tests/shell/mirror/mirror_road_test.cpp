@@ -5,6 +5,7 @@
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/render/PictureRect.h"
 #include "media/render/YUVOpenGLWidget.h"
+#include "platform/capture/linux/XvfbVirtualDisplay.h"
 #include "platform/hub/sim/SimFramePattern.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/connected/ConnectedWidget.h"
@@ -218,6 +219,12 @@ TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
 
 TEST_F(MirrorRoad, ExtendedScreenIsMadeCapturedAtItsSizeAndRemoved)
 {
+    // A private X server of its own: growing the shared test screen would disturb the tests running beside.
+    VirtualDisplayFacade::instance()->setBackend(std::make_shared<XvfbVirtualDisplay>());
+    struct BackendReset
+    {
+        ~BackendReset() { VirtualDisplayFacade::instance()->setBackend(nullptr); }
+    } reset;
     window()->setExtendPushDelayMs(1000);
     chooseSource(1);
     ASSERT_TRUE(page->isExtend());
