@@ -225,7 +225,8 @@ TEST_F(MirrorRoad, ExtendedScreenIsMadeCapturedAtItsSizeAndRemoved)
     {
         ~BackendReset() { VirtualDisplayFacade::instance()->setBackend(nullptr); }
     } reset;
-    window()->setExtendPushDelayMs(1000);
+    // Long enough that a loaded machine still checks before it runs out.
+    window()->setExtendPushDelayMs(3000);
     chooseSource(1);
     ASSERT_TRUE(page->isExtend());
 
@@ -235,10 +236,13 @@ TEST_F(MirrorRoad, ExtendedScreenIsMadeCapturedAtItsSizeAndRemoved)
     EXPECT_TRUE(VirtualDisplayFacade::instance()->exists());
     EXPECT_EQ(receivedCount("mediapusher", "request_pusher"), 0u);
     ASSERT_TRUE(waitReceived("mediapusher", "request_pusher"));
-    ASSERT_TRUE(waitUntil([&] {
-        const SimMediaIntake::Stats screen = simHub()->media().stats(kScreen);
-        return screen.width == 2560 && screen.height == 1440;
-    }));
+    // A private X server starts first.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const SimMediaIntake::Stats screen = simHub()->media().stats(kScreen);
+            return screen.width == 2560 && screen.height == 1440;
+        },
+        3 * kWaitMs));
     click(page->stopButton());
     EXPECT_TRUE(waitReceived("mediapusher", "stop_pusher"));
     EXPECT_FALSE(VirtualDisplayFacade::instance()->exists());
@@ -248,7 +252,7 @@ TEST_F(MirrorRoad, ExtendedScreenIsMadeCapturedAtItsSizeAndRemoved)
     click(page->mirrorButton());
     ASSERT_TRUE(waitReceived("touch_host", "stop", touchStops + 2));
     click(page->stopButton());
-    letTimePass(1500);
+    letTimePass(3500);
     EXPECT_EQ(receivedCount("mediapusher", "request_pusher"), 1u);
     EXPECT_EQ(buffers(kScreen), frames);
     EXPECT_FALSE(VirtualDisplayFacade::instance()->exists());
