@@ -365,6 +365,14 @@ the same time.</source>
             <source>Cancel</source>
             <translation>取消</translation>
         </message>
+        <message>
+            <source>Remote Camera</source>
+            <translation>远程摄像头</translation>
+        </message>
+        <message>
+            <source>Please select the camera you want to use</source>
+            <translation>请选择要使用的摄像头</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>
