@@ -180,8 +180,6 @@ private:
     void disconnectConnectPage();
     void closeConnectPageMessages();
     std::string connectPageDeviceId() const;
-    // Until the mirroring area brings its own "Connect failed" slot.
-    void showConnectFailedBox();
     QWidget* m_connectPage = nullptr;
     ConnectDeviceWidget* m_connectDeviceWidget = nullptr;
 
