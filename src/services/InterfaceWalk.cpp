@@ -37,13 +37,16 @@ QStringList prefixesOf(
 
 } // namespace
 
-QString InterfaceWalk::currentNetwork(const INetworkInfo& info, QString* segment, bool* connected)
+QString InterfaceWalk::currentNetwork(const INetworkInfo& info, QString* segment, bool* connected, Adapters adapters)
 {
     const QDeadlineTimer wifiDeadline(kWifiTimeLimitMs);
     QString wiredName;
     bool found = false;
     for (const NetworkInterfaceRecord& interface : info.allInterfaces()) {
         if (!interface.has(QNetworkInterface::IsUp) || isVirtualByReadableName(interface)) {
+            continue;
+        }
+        if (adapters == SkipContainers && isContainerOrBridge(interface)) {
             continue;
         }
         if (interface.type != QNetworkInterface::Wifi && interface.type != QNetworkInterface::Ethernet) {
@@ -160,11 +163,22 @@ bool InterfaceWalk::isVirtualByReadableName(const NetworkInterfaceRecord& interf
     return false;
 }
 
+bool InterfaceWalk::isContainerOrBridge(const NetworkInterfaceRecord& interface)
+{
+    static const char* const kNamePrefixes[] = { "docker", "veth", "virbr", "br-" };
+    for (const char* prefix : kNamePrefixes) {
+        if (interface.name.startsWith(QLatin1String(prefix))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool InterfaceWalk::isVirtualOrBridge(const NetworkInterfaceRecord& interface)
 {
     // Virtual machine host adapters, then Linux container and bridge adapters.
-    static const char* const kNamePrefixes[] = { "VMnet", "vEthernet", "docker", "veth", "virbr", "br-" };
-    if (isVirtualByReadableName(interface)) {
+    static const char* const kNamePrefixes[] = { "VMnet", "vEthernet" };
+    if (isVirtualByReadableName(interface) || isContainerOrBridge(interface)) {
         return true;
     }
     for (const char* prefix : kNamePrefixes) {

@@ -13,9 +13,13 @@ public:
     // All Wi-Fi lookups of one walk together stay within this.
     static constexpr int kWifiTimeLimitMs = 2000;
 
+    enum Adapters { AllAdapters, SkipContainers };
+
     // The Wi-Fi name, a wired interface's name or "Wired Connection"; "" without an IPv4 network. `segment`
     // gets the first three octets of the address used; `connected` is set as the network manager keeps it.
-    static QString currentNetwork(const INetworkInfo& info, QString* segment, bool* connected);
+    // SkipContainers also passes over container and bridge adapters (docker, veth, virbr, br-).
+    static QString currentNetwork(
+        const INetworkInfo& info, QString* segment, bool* connected, Adapters adapters = AllAdapters);
     static bool hasConnection(const QList<NetworkInterfaceRecord>& interfaces);
     static QString localIpAddress(const QList<NetworkInterfaceRecord>& interfaces);
     // Each real local network's address prefix ("192.168.1."), in interface order, without repeats.
@@ -25,5 +29,6 @@ public:
 private:
     static bool isVirtualByReadableName(const NetworkInterfaceRecord& interface);
     static bool isVirtualOrBridge(const NetworkInterfaceRecord& interface);
+    static bool isContainerOrBridge(const NetworkInterfaceRecord& interface);
     static bool isUsableIpv4(const QHostAddress& address);
 };

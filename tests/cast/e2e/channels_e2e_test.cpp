@@ -28,19 +28,20 @@ TEST_F(ChannelsEndToEnd, ImagePlayerReportsReachTheApplication)
 {
     connectRoomA();
     const std::string ip = sim->address();
+    const std::string port = std::to_string(sim->httpPort());
     for (const char* initiative : { "imageplayer.onGetImageList", "imageplayer.onUpdateImage",
              "imageplayer.onStartCompare", "imageplayer.onEndCompare", "imageplayer.onShutDown" }) {
         ASSERT_TRUE(sim->initiate(9100, initiative)) << initiative;
     }
     ASSERT_TRUE(sim->initiate(9100, "imageplayer.onPreviewImage", R"({"id":"2"})"));
     EXPECT_EQ(trail->next(6, kWaitMs),
-        (Events { "images sim-9100 id=1&path=8080/images/1.png,id=2&path=8080/images/2.png " + ip,
+        (Events { "images sim-9100 id=1&path=" + port + "/images/1.png,id=2&path=" + port + "/images/2.png " + ip,
             "image view sim-9100 1 1.5 0.25 0.5", "compare sim-9100 1,2", "compare end sim-9100",
             "image shutdown sim-9100", "image preview sim-9100 2" }));
 
     // A crop asked of the receiver comes back as an image on the receiver's own web server.
     DiZazaDuviri::getInstance()->getImageEditorManager()->cropImage("sim-9100", "7", "/tmp/crop.png");
-    EXPECT_EQ(trail->next(1, kWaitMs), Events { "image cropped sim-9100 7 http://" + ip + ":8080/crop/7.png" });
+    EXPECT_EQ(trail->next(1, kWaitMs), Events { "image cropped sim-9100 7 http://" + ip + ":" + port + "/crop/7.png" });
     expectQuiet();
 }
 
@@ -68,8 +69,9 @@ TEST_F(ChannelsEndToEnd, RendererControlReachesTheApplication)
         ASSERT_TRUE(sim->initiate(9100, initiative)) << initiative;
     }
     EXPECT_EQ(trail->next(5, kWaitMs),
-        (Events { "dlna uri http://" + sim->address() + ":8080/media/clip.mp4 video/mp4", "dlna play", "dlna pause",
-            "dlna seek 00:00:10", "dlna stop" }));
+        (Events {
+            "dlna uri http://" + sim->address() + ":" + std::to_string(sim->httpPort()) + "/media/clip.mp4 video/mp4",
+            "dlna play", "dlna pause", "dlna seek 00:00:10", "dlna stop" }));
     expectQuiet();
 }
 } // namespace

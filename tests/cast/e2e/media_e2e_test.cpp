@@ -184,7 +184,8 @@ TEST_F(MediaEndToEnd, SharedFilePlaysAndTheReceiversReportsComeBack)
     ASSERT_TRUE(sim->initiate(9100, "file.onSendFile"));
     EXPECT_EQ(trail->next(3, kWaitMs),
         (Events { "file position /tmp/a.mp4 1500 sim-9100", "file preview 3 sim-9100",
-            "file sent http://" + sim->address() + ":8080/files/shared.png shared.png sim-9100" }));
+            "file sent http://" + sim->address() + ":" + std::to_string(sim->httpPort())
+                + "/files/shared.png shared.png sim-9100" }));
     // A file offered from anywhere but the connected receiver never reaches the application.
     ASSERT_TRUE(sim->initiate(9100, "file.onSendFile", R"({"file":"http://203.0.113.9:8080/x.png"})"));
     expectQuiet();
@@ -298,7 +299,8 @@ TEST_F(MediaEndToEnd, ScreenshotComesBackAsASharedFile)
     server->getFileManager()->updateStaticHost(sim->address());
     server->getRemoteControlManager()->requestScreenshot("sim-9100");
     EXPECT_EQ(trail->next(1, kWaitMs),
-        Events { "file sent http://" + sim->address() + ":8080/screenshot/shot-1.png shot-1.png sim-9100" });
+        Events { "file sent http://" + sim->address() + ":" + std::to_string(sim->httpPort())
+            + "/screenshot/shot-1.png shot-1.png sim-9100" });
     expectQuiet();
 }
 } // namespace

@@ -44,7 +44,7 @@ const Texts kConnectedA = {
 class SimSession : public ::testing::Test
 {
 protected:
-    Texts expect(const Texts& texts) { return expandAddress(texts, program.ip()); }
+    Texts expect(const Texts& texts) { return expandAddress(texts, program.ip(), program.sim().httpPort()); }
 
     SimProgram program { receivers() };
 };
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimAnswers,
             { R"({"address":"mediapusher","action":"onCheckMediaDeviceResult","data":{"cameraList":"Room A Camera","microphoneList":"Room A Microphone"}})" } },
         AnswerCase { "ScreenshotWrapped", "", "",
             R"({"address":"screen_shot","action":"screenShot","data":{"connect":"sim-9100"}})",
-            { R"({"address":"file","action":"onSendFile","data":{"file":"http://$IP:8080/screenshot/shot-1.png","ofile":"shot-1.png","deviceId":"sim-9100"}})" } },
+            { R"({"address":"file","action":"onSendFile","data":{"file":"http://$IP:$HTTP/screenshot/shot-1.png","ofile":"shot-1.png","deviceId":"sim-9100"}})" } },
         AnswerCase { "CancelIsOnlyRecorded", "", "",
             R"({"address":"mirro","action":"cancelRequest","data":{"name":"Laptop","deviceId":"sim-9100","type":"screen"}})",
             {} }),
@@ -303,14 +303,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimAddressed,
     ::testing::Values(
         AddressedCase { "Screenshot",
             R"({"address":"screen_shot","action":"screenShot","data":{"connect":"sim-9100"}})",
-            { R"({"address":"file","action":"onSendFile","data":{"file":"http://$IP:8080/screenshot/shot-1.png","ofile":"shot-1.png","deviceId":"sim-9100"}})" } },
+            { R"({"address":"file","action":"onSendFile","data":{"file":"http://$IP:$HTTP/screenshot/shot-1.png","ofile":"shot-1.png","deviceId":"sim-9100"}})" } },
         AddressedCase { "FilePlayed",
             R"({"address":"file","action":"sendFile","data":{"to":"sim-9100","file":"/tmp/a.mp4","ofile":"/tmp/a.mp4"}})",
             { R"({"address":"file","action":"onUpdatePosition","data":{"file":"/tmp/a.mp4","duration":"60000","deviceId":"sim-9100"}})",
                 R"({"address":"file","action":"onUpdatePlayState","data":{"file":"/tmp/a.mp4","state":1,"deviceId":"sim-9100"}})" } },
         AddressedCase { "ImageCropped",
             R"({"address":"imageplayer","action":"cropImage","data":{"to":"sim-9100","id":"7","cropPath":"/tmp/c.png"}})",
-            { R"({"address":"imageplayer","action":"onCropImage","data":{"deviceId":"sim-9100","id":"7","MapCropPath":"8080/crop/7.png","host":"$IP"}})" } },
+            { R"({"address":"imageplayer","action":"onCropImage","data":{"deviceId":"sim-9100","id":"7","MapCropPath":"$HTTP/crop/7.png","host":"$IP"}})" } },
         AddressedCase { "UnknownReceiver",
             R"({"address":"file","action":"sendFile","data":{"to":"sim-9999","file":"a","ofile":"a"}})", {} },
         AddressedCase {
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimInitiatives,
         InitiativeCase { "Annotation", "mirrorControl.annotation", R"({"type":"onMousePress","x":10,"y":20})",
             { R"({"address":"mirrorControl","action":"annotation","data":{"type":"onMousePress","x":10,"y":20,"deviceId":"sim-9100"}})" } },
         InitiativeCase { "DlnaUri", "DLNA.SetAVTransportURI", "{}",
-            { R"({"address":"DLNA","action":"SetAVTransportURI","data":{"uri":"http://$IP:8080/media/clip.mp4","contentFormat":"video/mp4"}})" } },
+            { R"({"address":"DLNA","action":"SetAVTransportURI","data":{"uri":"http://$IP:$HTTP/media/clip.mp4","contentFormat":"video/mp4"}})" } },
         InitiativeCase { "DlnaSeek", "DLNA.Seek", R"({"target":"00:01:00"})",
             { R"({"address":"DLNA","action":"Seek","data":{"target":"00:01:00"}})" } },
         InitiativeCase { "Touch", "touch_host.down", R"({"x":100,"y":200,"touchId":3})",
@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimInitiatives,
         InitiativeCase { "FileDuration", "file.onUpdateDuration", R"({"file":"a.mp4","duration":"900"})",
             { R"({"address":"file","action":"onUpdatePosition","data":{"file":"a.mp4","duration":"900","deviceId":"sim-9100"}})" } },
         InitiativeCase { "ImageList", "imageplayer.onGetImageList", "{}",
-            { R"({"address":"imageplayer","action":"onGetImageList","data":{"deviceId":"sim-9100","list":"id=1&path=8080/images/1.png,id=2&path=8080/images/2.png","host":"$IP"}})" } },
+            { R"({"address":"imageplayer","action":"onGetImageList","data":{"deviceId":"sim-9100","list":"id=1&path=$HTTP/images/1.png,id=2&path=$HTTP/images/2.png","host":"$IP"}})" } },
         InitiativeCase { "ImageOperation", "imageplayer.onUpdateImage", "{}",
             { R"({"address":"imageplayer","action":"onUpdateImage","data":{"deviceId":"sim-9100","operation":{"direction":1,"zoom":1.5,"postion":{"x":0.25,"y":0.5}}}})" } },
         InitiativeCase { "ImageCompare", "imageplayer.onStartCompare", "{}",

@@ -2,12 +2,17 @@
 
 #include <arpa/inet.h>
 #include <array>
+#include <cstdlib>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 
 std::string SimHostAddress::find()
 {
+    const char* chosen = std::getenv(kEnvironmentVariable);
+    if (chosen != nullptr && *chosen != '\0') {
+        return chosen;
+    }
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
         return kFallback;

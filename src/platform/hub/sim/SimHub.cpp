@@ -49,8 +49,10 @@ std::shared_ptr<SimHub> SimHub::current()
 
 void SimHub::start(HubInbound* inbound)
 {
+    http_.start(address());
     {
         std::lock_guard<std::mutex> guard(lock_);
+        outbox_.setHttpPort(http_.port());
         outbox_.setInbound(inbound);
     }
     scheduler_.start();
@@ -61,6 +63,7 @@ void SimHub::start(HubInbound* inbound)
 void SimHub::stop()
 {
     scheduler_.stop();
+    http_.stop();
     std::lock_guard<std::mutex> guard(lock_);
     outbox_.setInbound(nullptr);
 }

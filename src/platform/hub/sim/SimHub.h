@@ -2,6 +2,7 @@
 
 #include "platform/hub/HubBackend.h"
 #include "platform/hub/sim/SimConnections.h"
+#include "platform/hub/sim/SimHttpServer.h"
 #include "platform/hub/sim/SimInitiatives.h"
 #include "platform/hub/sim/SimMediaIntake.h"
 #include "platform/hub/sim/SimOutbox.h"
@@ -35,7 +36,7 @@
 // done: what a receiver does of its own accord never overtakes its answers to earlier requests.
 // This class routes requests and holds the lock; the parts beside it do the work: SimReceivers (who is there),
 // SimConnections, SimPushes, SimStreams, SimInitiatives, SimOutbox (what the program hears), SimMediaIntake (what it
-// sends). The receivers' HTTP server (shared files, screenshots) belongs beside them as a part of its own.
+// sends), SimHttpServer (what the receivers serve, on their address at a port the system picks).
 class SimHub : public HubBackend, public std::enable_shared_from_this<SimHub>
 {
 public:
@@ -77,8 +78,17 @@ public:
     void onText(const std::string& text) override;
     void onMedia(const std::string& descriptor, std::vector<char> bytes) override;
 
-    // The receivers' address: this computer's own IPv4 address (SimHostAddress).
+    // The receivers' address: this computer's own IPv4 address, or OSTREVA_SIM_ADDRESS (SimHostAddress).
     std::string address() const { return outbox_.address(); }
+
+    // The receivers' web server ("${httpPort}" in the script), running from start() to stop(). Other
+    // simulated services add their POST routes to it.
+    SimHttpServer& http() { return http_; }
+    const SimHttpServer& http() const { return http_; }
+    // 0 while stopped.
+    int httpPort() const { return http_.port(); }
+    // Sets what GET of this path answers: bytes, status, a pace or a stall.
+    void serve(const std::string& path, SimHttpServer::Route route) { http_.serve(path, std::move(route)); }
 
     // Replaces every receiver without a word to the program (for set-up before anything ran).
     void setReceivers(std::vector<SimReceiverProfile> profiles);
@@ -156,6 +166,8 @@ private:
 
     SimScheduler scheduler_;
     SimMediaIntake intake_;
+    // Its handlers may take lock_, so it starts and stops outside it.
+    SimHttpServer http_;
 
     mutable std::mutex lock_;
     // The parts below, and what follows them, only under lock_.

@@ -32,7 +32,7 @@ rapidjson::Document SimOutbox::context(const SimReceiver* receiver, int64_t seq)
         addString(ctx, "connId", receiver->connectorId);
         ctx.AddMember("port", receiver->profile.port, allocator);
         ctx.AddMember("type", receiver->kind->deviceType, allocator);
-        ctx.AddMember("httpPort", receiver->kind->httpPort, allocator);
+        ctx.AddMember("httpPort", httpPort_, allocator);
         ctx.AddMember("seq", seq, allocator);
     }
     return ctx;

@@ -23,6 +23,8 @@ public:
     HubInbound* inbound() const { return inbound_; }
     // The receivers' address, "${ip}" in the templates.
     const std::string& address() const { return address_; }
+    // Where the receivers serve files, "${httpPort}" in the templates.
+    void setHttpPort(int port) { httpPort_ = port; }
 
     // The template context of a receiver (or of the hub alone, for null), with "${seq}" = seq.
     rapidjson::Document context(const SimReceiver* receiver, int64_t seq = 0) const;
@@ -35,4 +37,5 @@ public:
 private:
     std::string address_;
     HubInbound* inbound_ = nullptr;
+    int httpPort_ = 0;
 };

@@ -4,9 +4,9 @@ namespace {
 const std::vector<SimScript::Kind>& kinds()
 {
     static const std::vector<SimScript::Kind> table = {
-        { "board", 1, "android", "Sim Board", "_zkclient._tcp", 8080 },
-        { "box", 2, "linux", "Sim Box", "_zkclient._tcp", 8080 },
-        { "group", 3, "android", "Sim Group Screen", "zk_group.tcp", 8080 },
+        { "board", 1, "android", "Sim Board", "_zkclient._tcp" },
+        { "box", 2, "linux", "Sim Box", "_zkclient._tcp" },
+        { "group", 3, "android", "Sim Group Screen", "zk_group.tcp" },
     };
     return table;
 }

@@ -8,8 +8,9 @@
 // The simulated receivers' script, as data: the kinds of receiver, the hub library's own event messages,
 // how a receiver answers what the program asks of it, and what it may do of its own accord. Every message is
 // a template (SimTemplate) filled from a context that holds the receiver's fields (deviceId, name, ip, port,
-// sn, type, platform, serviceType, connId, httpPort, seq), the incoming request's data ("in"), a test's
-// arguments ("arg") and the hub event's own values ("event"). A new kind, answer or initiative is one row.
+// sn, type, platform, serviceType, connId, seq; httpPort: the port of SimHttpServer), the incoming request's data
+// ("in"), a test's arguments ("arg") and the hub event's own values ("event"). A new kind, answer or initiative is one
+// row.
 class SimScript
 {
 public:
@@ -22,7 +23,6 @@ public:
         const char* platform;
         const char* defaultName;
         const char* serviceType;
-        int httpPort; // where the receiver serves shared files, screenshots and crops
     };
 
     // The hub library's own reports, sent by the simulated hub's plumbing.

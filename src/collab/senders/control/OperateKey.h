@@ -1,0 +1,31 @@
+#pragma once
+
+// The receiver's keys as this program names them; OperateKeyMapper gives each one's code on the wire.
+enum class OperateKey : int {
+    None = 0,
+    Back = 1,
+    Home = 2,
+    Menu = 3,
+    Recent = 4,
+    Power = 5,
+    Up = 6,
+    Down = 7,
+    Left = 8,
+    Right = 9,
+    Confirm = 10,
+    Exit = 11,
+    VolumeUp = 12,
+    VolumeDown = 13,
+    Mute = 14,
+    BrightnessUp = 15,
+    BrightnessDown = 16,
+    PageUp = 17,
+    PageDown = 18,
+    Blank = 19,
+    Source = 20,
+    Settings = 21,
+    Whiteboard = 22,
+    Annotate = 23,
+    Screenshot = 24,
+    Lock = 25,
+};

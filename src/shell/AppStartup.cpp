@@ -1,0 +1,170 @@
+#include "shell/AppStartup.h"
+
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/core/DiZazaDuviriCore.h"
+#include "media/MediaResources.h"
+#include "services/FontManager.h"
+#include "services/LogHook.h"
+#include "services/Utils.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFontDatabase>
+#include <QLockFile>
+#include <QSurfaceFormat>
+#include <string>
+
+namespace {
+
+constexpr int kGlMajor = 3;
+constexpr int kGlMinor = 3;
+constexpr int kDoubleWidth = 3840;
+constexpr int kDoubleHeight = 2160;
+constexpr int kHalfWidth = 2560;
+constexpr int kHalfHeight = 1440;
+
+} // namespace
+
+AppStartup::AppStartup() = default;
+
+AppStartup::~AppStartup()
+{
+    if (m_started && !m_finished) {
+        finish();
+    }
+}
+
+int AppStartup::run(int argc, char** argv)
+{
+    initHub();
+    applyScaleFactor();
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication app(argc, argv);
+    AppStartup startup;
+    if (!startup.start()) {
+        return 1;
+    }
+    const int code = QApplication::exec();
+    startup.finish();
+    return code;
+}
+
+void AppStartup::initHub()
+{
+    qRegisterMetaType<std::string>("std::string");
+    DiZazaDuviri::getInstance()->init();
+}
+
+void AppStartup::applyScaleFactor()
+{
+    int width = 0;
+    int height = 0;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    int combinedWidth = 0;
+    Utils::capture_primary_screen(width, height, lastWidth, lastHeight, combinedWidth);
+    qDebug() << "screenWidth::::::::::::::::" << width << "screenHeight:::::::::::::" << height;
+    qputenv("QT_SCALE_FACTOR", scaleFactorFor(width, height));
+}
+
+QByteArray AppStartup::scaleFactorFor(int width, int height)
+{
+    if (width >= kDoubleWidth || height >= kDoubleHeight) {
+        return "2.0";
+    }
+    if (width >= kHalfWidth || height >= kHalfHeight) {
+        return "1.5";
+    }
+    return "1.0";
+}
+
+bool AppStartup::start()
+{
+    m_started = true;
+    LogHook::install();
+
+    QSurfaceFormat format;
+    format.setVersion(kGlMajor, kGlMinor);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    if (!m_lock->tryLock(kLockWaitMs)) {
+        qInfo() << kAlreadyRunning;
+        m_lock.reset();
+        // Nothing of the hub may outlive main, and the record must reach the file before the process ends.
+        DiZazaDuviriCore::getInstance()->shutdown();
+        LogHook::remove();
+        m_finished = true;
+        return false;
+    }
+
+    FontManager::initFontResources();
+    MediaResources::ensureLoaded();
+    loadAllFonts();
+    QApplication::setWindowIcon(QIcon(":/res/ic_About_LOGO.png"));
+    setApplicationFont("Roboto");
+
+    m_window = std::make_unique<MainWindow>();
+    m_window->initZkRereHub();
+    m_window->initMainWindow();
+    m_window->show();
+    m_window->checkUpdate();
+    return true;
+}
+
+void AppStartup::finish()
+{
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    m_window.reset();
+    DiZazaDuviriCore::getInstance()->shutdown();
+    if (m_lock) {
+        m_lock->unlock();
+        m_lock.reset();
+    }
+    startRequestedRestart();
+    LogHook::remove();
+}
+
+void AppStartup::startRequestedRestart() { }
+
+QStringList AppStartup::fontFiles()
+{
+    static const char* const kFaces[] = { "Regular", "Light", "Medium", "Black", "BlackItalic", "Thin", "Italic",
+        "Bold", "BoldItalic", "LightItalic", "MediumItalic", "ThinItalic" };
+    QStringList files;
+    for (const char* face : kFaces) {
+        files << QStringLiteral(":/font/Roboto/Roboto-%1.ttf").arg(QLatin1String(face));
+    }
+    return files;
+}
+
+void AppStartup::loadAllFonts()
+{
+    for (const QString& file : fontFiles()) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id == -1) {
+            qWarning() << "Failed to load font:" << file;
+            continue;
+        }
+        qDebug() << "Loaded font:" << file << "Families:" << QFontDatabase::applicationFontFamilies(id);
+    }
+}
+
+void AppStartup::setApplicationFont(const QString& family)
+{
+    QFont font(family);
+    font.setPointSize(kFontPointSize);
+    QApplication::setFont(font);
+}
+
+QString AppStartup::lockFilePath()
+{
+    return QDir::temp().filePath(kLockFileName);
+}

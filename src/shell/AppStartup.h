@@ -1,0 +1,57 @@
+#pragma once
+
+// The program's start-up and shut-down, in their fixed order. main runs all of it; GUI tests own the
+// application object and the casting layer and run it from the log hook on (start(), then finish()).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class MainWindow;
+class QLockFile;
+
+class AppStartup
+{
+public:
+    static constexpr const char* kLockFileName = "Ostreva.lock";
+    static constexpr int kLockWaitMs = 100;
+    static constexpr int kFontPointSize = 12;
+    static constexpr const char* kAlreadyRunning = "程序已经在运行！";
+
+    AppStartup();
+    // Runs finish() if the caller did not.
+    ~AppStartup();
+    AppStartup(const AppStartup&) = delete;
+    AppStartup& operator=(const AppStartup&) = delete;
+
+    // The whole program: returns the event loop's exit code, or 1 when another copy holds the lock.
+    static int run(int argc, char** argv);
+
+    // Before any Qt object: the casting layer, then the scale factor read from the main display.
+    static void initHub();
+    static void applyScaleFactor();
+    // "2.0" from 3840 wide or 2160 high, "1.5" from 2560 wide or 1440 high, else "1.0".
+    static QByteArray scaleFactorFor(int width, int height);
+
+    // With the application object: log hook, surface format, lock, fonts, then the window built, shown and
+    // asked to check for updates. False when another copy runs; then the hub is shut down and the log flushed.
+    bool start();
+    MainWindow* window() const { return m_window.get(); }
+    // After the event loop: the window goes (service stopped, settings written), the hub shuts down, the lock
+    // is released, a requested restart starts, and the log hook goes with its last flush.
+    void finish();
+
+    static QStringList fontFiles();
+    static void loadAllFonts();
+    static void setApplicationFont(const QString& family);
+    static QString lockFilePath();
+
+private:
+    // RESTART: the settings menu's language change asks for a new copy; it may start only once unlocked.
+    void startRequestedRestart();
+
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<MainWindow> m_window;
+    bool m_started = false;
+    bool m_finished = false;
+};

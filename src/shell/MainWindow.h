@@ -1,0 +1,242 @@
+#pragma once
+
+// The application's one main window: owner of the capture sources, the listener adaptors, the pages and the
+// connection state. Its code is split by area (MainWindow<Area>.cpp); each area declares its members in its own
+// block below, so people working on different areas rarely touch the same lines.
+#include "services/LanguageType.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+#include <QNetworkConfiguration>
+QT_WARNING_POP
+
+class AboutWidget;
+class ConnectedWidget;
+class CustomMessageBox;
+class CustomTitleBar;
+class DlgChooseUpdate;
+class LocalRereListener;
+class MediaPlayerStatusAdaptor;
+class MediaPusher_PC;
+class MessageBubble;
+class MirroRequestListener;
+class MirroResponseListener;
+class MirrorInfoWidget;
+class NetWorkManager;
+class QCloseEvent;
+class QComboBox;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class QTranslator;
+class SwitchButton;
+class UpdateManager;
+class YUVOpenGLWidget;
+class ZkControlListener;
+class ZkEngageListener;
+class audioSource;
+class deviceSearchedListener;
+class inputDialog;
+class mediaPusherListener;
+class mediaSinkListener;
+class videoControlWidget;
+class videoSource;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWindowWidth = 800;
+    static constexpr int kWindowHeight = 600;
+    static constexpr int kPageWidth = 608;
+    static constexpr int kPageHeight = 560;
+    static constexpr int kHubPort = 9000;
+    // Tab names kept in m_currentTab.
+    static constexpr const char* kTabConnect = "Connect";
+    static constexpr const char* kTabView = "View";
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    // Stops the service, releases the casting layer, writes the settings and drops the sources.
+    ~MainWindow() override;
+
+    void initZkRereHub();
+    void initMainWindow();
+    void stopService();
+
+    void changeLanguage(LanguageType type);
+    QString getCurrentNetwork();
+    void refresh_UI();
+
+    // The folder sent to the hub library as this program's location: the folder holding the ".app" bundle the
+    // executable sits in, or the executable's own folder when it is in no bundle.
+    static QString runningPathFor(const QString& applicationDirPath);
+
+public slots:
+    void showConnectDeviceWidget();
+    void onConfigurationChanged(const QNetworkConfiguration& config);
+    void onWifiStateChanged(bool isConnected, const QString& wifiName);
+    void slotChangeDeviceName(QString newDeviceName);
+
+    // ---- shell: start, layout, left bar, network, close (MainWindow.cpp) ----
+private:
+    void createTitleBar();
+    void buildLeftWidget();
+    void buildRightWidget();
+    QWidget* createUnConnectNetworkWidget();
+    void restartSearch();
+    void closeFromTitleBar();
+    void minimizeFromTitleBar();
+    void closeEvent(QCloseEvent* event) override;
+
+    Ui::MainWindow* ui = nullptr;
+    QTranslator* m_translator = nullptr;
+    CustomTitleBar* m_titleBar = nullptr;
+    QWidget* m_centralWidget = nullptr;
+    QHBoxLayout* m_mainLayout = nullptr;
+    QWidget* m_leftWidget = nullptr;
+    QStackedWidget* m_stackedWidget = nullptr;
+    QWidget* m_noNetworkPage = nullptr;
+    QPushButton* m_connectButton = nullptr;
+    QPushButton* m_viewButton = nullptr;
+    QPushButton* m_shareItemsButton = nullptr;
+    QPushButton* m_virtualDevicesButton = nullptr;
+    QPushButton* m_whiteBoardButton = nullptr;
+    QPushButton* m_settingsButton = nullptr;
+    NetWorkManager* m_netWorkManager = nullptr;
+    MessageBubble* m_messageBubble = nullptr;
+    MirrorInfoWidget* m_mirrorWaitingWidget = nullptr;
+    QTimer* m_mirrorTimer = nullptr;
+
+    std::shared_ptr<videoSource> m_videoSource;
+    std::shared_ptr<audioSource> m_audioSource;
+    std::shared_ptr<deviceSearchedListener> m_deviceSearchedListener;
+    std::shared_ptr<MediaPusher_PC> m_mediaPusher;
+    std::shared_ptr<MirroResponseListener> m_mirroResponseListener;
+    std::shared_ptr<MirroRequestListener> m_mirroRequestListener;
+    std::shared_ptr<ZkControlListener> m_zkControlListener;
+    std::shared_ptr<LocalRereListener> m_localRereListener;
+    std::shared_ptr<mediaPusherListener> m_mediaPusherListener;
+    std::shared_ptr<mediaSinkListener> m_mediaSinkListener;
+    std::shared_ptr<MediaPlayerStatusAdaptor> m_mediaPlayerStatusAdaptor;
+    std::shared_ptr<ZkEngageListener> m_zkEngageListener;
+    videoControlWidget* m_videoControlWidget = nullptr;
+
+    bool m_isNetworkAvailable = false;
+    bool m_isConnected = false;
+    bool m_isNoNetworkPageShown = false;
+    bool m_hasNetwork = false;
+    bool m_isHotspotSwitching = false;
+    QString m_currentTab = kTabConnect;
+    QString m_lastTab = kTabConnect;
+    QString m_networkName;
+    QString m_lastWifiName;
+    QString m_networkPrefix;
+    std::string m_connectedDeviceId;
+    std::string m_connectedDeviceName;
+    int m_mainScreenWidth = 0;
+    int m_mainScreenHeight = 0;
+    int m_totalScreenWidth = 0;
+    int m_extendScreenWidth = 0;
+    int m_extendScreenHeight = 0;
+
+    // ---- connect page (MainWindowConnect.cpp) ----
+private:
+    QWidget* createConnectDeviceWidget();
+    void connectConnectSignals();
+    // Network facts the connect page shows; no-ops until the page exists.
+    void updateConnectPageLists(const QString& prefix);
+    void updateConnectPageAllDevices(const QString& prefix);
+    void setConnectPageDeviceName(const QString& name);
+    void changeConnectPageWifiName(const QString& name);
+    void clearConnectPageDevices();
+    void disconnectConnectPage();
+    void closeConnectPageMessages();
+    std::string connectPageDeviceId() const;
+    QWidget* m_connectPage = nullptr;
+
+    // ---- mirroring (MainWindowMirror.cpp) ----
+private:
+    QWidget* createConnectedWidget();
+    void connectMirrorSignals();
+    void connectVideoControlSignals();
+    void closeConnectFailedBox();
+    ConnectedWidget* m_connectedWidget = nullptr;
+    QWidget* m_connectedPage = nullptr;
+    CustomMessageBox* m_connectFailedBox = nullptr;
+    bool m_isInvitePanelShown = false;
+
+    // ---- mirror control and receiver control (MainWindowControl.cpp) ----
+public slots:
+    void showShareItemWidget();
+
+private:
+    void connectControlSignals();
+    // Touch reception from the receiver: the listener that turns its touches into local mouse events.
+    void createRemoteControlListener();
+    void createControlSource();
+    void startControlSource();
+    void stopControlSource();
+    void closeMirrorControlWindow();
+    bool m_isControlRequestForMirrorControl = false;
+
+    // ---- image share (MainWindowImages.cpp) ----
+private:
+    void createImageBrowsingWidget();
+    void connectImagesSignals();
+    bool m_isComparingImage = false;
+
+    // ---- settings menu, left tabs, view and virtual devices pages (MainWindowSettings.cpp) ----
+public slots:
+    void showViewWidget();
+    void showVirtualDevicesWidget();
+    void updateVirtualDeviceList(std::string cameraList, std::string microphoneList);
+
+private:
+    void initSettingMenu();
+    void updateLeftTab(const QString& tab);
+    QWidget* createViewWidget();
+    QWidget* createVirtualDevicesWidget();
+    void onVirtualCameraActionTriggered();
+    void connectSettingsSignals();
+    void closeSettingsDialogs();
+    void closeRenameDialog();
+    QWidget* m_viewPage = nullptr;
+    YUVOpenGLWidget* m_viewStreamWidget = nullptr;
+    QWidget* m_virtualDevicesPage = nullptr;
+    YUVOpenGLWidget* m_virtualDevicesStreamWidget = nullptr;
+    SwitchButton* m_cameraSwitch = nullptr;
+    QComboBox* m_cameraComboBox = nullptr;
+    QMenu* m_settingMenu = nullptr;
+    inputDialog* m_renameDialog = nullptr;
+    AboutWidget* m_aboutWidget = nullptr;
+    QString m_cameraName;
+    QString m_microphoneName;
+
+    // ---- self-update and network watch (MainWindowUpdate.cpp) ----
+public:
+    void checkUpdate();
+
+private:
+    void checkWifiChange();
+    void connectUpdateSignals();
+    // A network change ends any download in progress.
+    void notifyUpdateOfNetworkChange();
+    UpdateManager* m_updateManager = nullptr;
+    DlgChooseUpdate* m_dlgChooseUpdate = nullptr;
+    QString m_updateFilePath;
+    QString m_updateVersion;
+    bool m_isForceUpdate = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+// The main window's toast: a short white text on a dark rounded bubble that hides itself after a while.
+#include <QWidget>
+
+class QLabel;
+
+class MessageBubble : public QWidget
+{
+public:
+    static constexpr int kShowMs = 3000;
+
+    MessageBubble(const QString& text, QWidget* parent);
+
+    void setText(const QString& text);
+    void setSize(int width);
+    // Centres the bubble on its parent, shows it and hides it kShowMs later.
+    void showMessageAtCenter();
+
+private:
+    QLabel* m_label = nullptr;
+};

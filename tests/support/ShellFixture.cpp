@@ -1,0 +1,292 @@
+#include "support/ShellFixture.h"
+
+#include "cast/annotation/ZkAnnotationManager_PC.h"
+#include "cast/connector/ZkConnectorManager.h"
+#include "cast/control/ZkControlManager.h"
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/device/DeviceManager.h"
+#include "cast/dlna/DLNAManager.h"
+#include "cast/engage/ZkEngageManager.h"
+#include "cast/file/FileManager.h"
+#include "cast/imageplayer/ImageEditorManager.h"
+#include "cast/localcast/ZkLocalRereManager.h"
+#include "cast/mediapusher/MediaPusherManager.h"
+#include "cast/mediasink/MediaSinkManager_PC.h"
+#include "cast/mediasource/MediaSourceManager_PC.h"
+#include "cast/mirror/MirroControlManager.h"
+#include "cast/remotecontrol/ZkRemoteControlManager.h"
+#include "cast/search/ZkClientSearcher.h"
+#include "cast/search/ZkGroupSearcher.h"
+#include "cast/service/AirplayServer.h"
+#include "cast/service/MiracastServer.h"
+#include "cast/service/WebSocketServer.h"
+#include "cast/ssid/SSIDManager.h"
+#include "shell/AppStartup.h"
+#include "shell/MainWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QOpenGLWidget>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+// One casting layer and one main window per process.
+std::atomic<bool> g_hubStarted { false };
+
+const char* const kIsolatedVariables[] = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "OSTREVA_HUB" };
+
+// Managers and their processors hold each other and live until the process ends, also after the window's
+// release(); kept reachable here so the leak check at exit does not count that lifetime as a leak.
+void keepManagersForTheProcess()
+{
+    DiZazaDuviri* hub = DiZazaDuviri::getInstance();
+    static auto* kept = new std::vector<std::shared_ptr<void>>;
+    *kept = { hub->getDeviceManager(), hub->getMediaSinkManager(), hub->getZkClientSearcher(),
+        hub->getZkGroupSearcher(), hub->getAirplayServer(), hub->getZkConnectorManager(), hub->getMiracastServer(),
+        hub->getZkWebSocketServer(), hub->getAnnotationManager(), hub->getMediaSourceManager(),
+        hub->getMediaPusherManager(), hub->getDLNAManager(), hub->getFileManager(), hub->getMirroControlManager(),
+        hub->getRemoteControlManager(), hub->getZkLocalRereManager(), hub->getZkControlManager(), hub->getSSIDManager(),
+        hub->getImageEditorManager(), hub->getZkEngageManager() };
+}
+
+// Mesa's software driver loses a small block with the process's first OpenGL context, in a module without frame
+// pointers that is unloaded before the leak check. A throw-away view makes that context with tracking paused.
+class ContextScope
+{
+public:
+    ContextScope()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+    }
+    ~ContextScope()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+};
+
+} // namespace
+
+NetworkInterfaceRecord ShellFixture::loopbackEthernet(const QString& name, const QString& address)
+{
+    return FakeNetworkInfo::interface(name, QNetworkInterface::Ethernet, { address });
+}
+
+void ShellFixture::SetUp()
+{
+    ASSERT_TRUE(m_root.isValid());
+    ASSERT_FALSE(g_hubStarted.exchange(true)) << "one main window per process: run each case apart (ctest does)";
+    m_options = options();
+    for (const QString& folder : { configHome(), logDir(), tmpDir(), workDir() }) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    for (const char* name : kIsolatedVariables) {
+        m_previousEnv.insert(name, qgetenv(name));
+    }
+    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
+    qputenv("OSTREVA_LOG_DIR", logDir().toUtf8());
+    qputenv("TMPDIR", tmpDir().toUtf8());
+    m_previousDir = QDir::currentPath();
+    QDir::setCurrent(workDir());
+
+    if (!m_options.settingInfo.isEmpty()) {
+        const QString path = settingInfoPath();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(m_options.settingInfo.toUtf8());
+    }
+    if (m_options.fakeNetwork) {
+        m_network = FakeNetworkInfo::install();
+        m_network->setInterfaces(m_options.interfaces);
+        for (auto it = m_options.wifiNames.begin(); it != m_options.wifiNames.end(); ++it) {
+            m_network->setWifiName(it.key(), it.value());
+        }
+    }
+    if (m_options.fakePermissions) {
+        m_permissions = FakePermissionPlatform::install();
+    }
+
+    qRegisterMetaType<std::string>("std::string");
+    if (m_options.hub == Hub::Sim) {
+        qputenv("OSTREVA_HUB", "sim");
+        DiZazaDuviri::getInstance()->init();
+        // Nothing has been sent yet: the receivers change without a word to the program.
+        SimHub::current()->setReceivers(m_options.receivers);
+    } else {
+        qputenv("OSTREVA_HUB", "record");
+        DiZazaDuviri::getInstance()->init();
+    }
+    keepManagersForTheProcess();
+    if (m_options.startInSetUp) {
+        ASSERT_TRUE(startShell());
+        ASSERT_TRUE(waitExposed());
+    }
+}
+
+bool ShellFixture::startShell()
+{
+    {
+        ContextScope scope;
+        QOpenGLWidget warm;
+        warm.resize(16, 16);
+        warm.show();
+        QTest::qWaitForWindowExposed(&warm, kWaitMs);
+        warm.grabFramebuffer();
+    }
+    m_startup = std::make_unique<AppStartup>();
+    return m_startup->start();
+}
+
+void ShellFixture::TearDown()
+{
+    if (HasFailure()) {
+        saveFailurePictures();
+    }
+    if (m_startup && !m_shutDown) {
+        m_startup->finish();
+        m_shutDown = true;
+    }
+    m_startup.reset();
+    if (m_network) {
+        FakeNetworkInfo::uninstall();
+    }
+    if (m_permissions) {
+        FakePermissionPlatform::uninstall();
+    }
+    if (!m_previousDir.isEmpty()) {
+        QDir::setCurrent(m_previousDir);
+    }
+    for (auto it = m_previousEnv.begin(); it != m_previousEnv.end(); ++it) {
+        if (it.value().isEmpty()) {
+            qunsetenv(it.key().constData());
+        } else {
+            qputenv(it.key().constData(), it.value());
+        }
+    }
+}
+
+MainWindow* ShellFixture::window() const
+{
+    return m_startup ? m_startup->window() : nullptr;
+}
+
+QString ShellFixture::settingInfoPath() const
+{
+    // The user's configuration folder for this program, as the settings store finds it.
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/Ostreva/config/SettingInfo.ini";
+}
+
+bool ShellFixture::waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+bool ShellFixture::waitExposed()
+{
+    if (!window()) {
+        return false;
+    }
+    return QTest::qWaitForWindowExposed(window(), kWaitMs);
+}
+
+void ShellFixture::click(QWidget* widget, QPoint position, Qt::MouseButton button)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, button, Qt::NoModifier, position.isNull() ? widget->rect().center() : position);
+}
+
+void ShellFixture::type(QWidget* widget, const QString& text)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClicks(widget, text);
+}
+
+void ShellFixture::key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, key, modifiers);
+}
+
+void ShellFixture::answerNextModal(std::function<void(QWidget* modal)> answer, int timeoutMs)
+{
+    // Polls from the dialog's own loop: exec() does not return until the answer was given.
+    auto* poll = new QTimer(qApp);
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + timeoutMs;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, deadline, answer] {
+        QWidget* modal = QApplication::activePopupWidget();
+        if (!modal) {
+            modal = QApplication::activeModalWidget();
+        }
+        if (modal && modal->isVisible()) {
+            poll->deleteLater();
+            poll->stop();
+            answer(modal);
+        } else if (QDateTime::currentMSecsSinceEpoch() > deadline) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no modal window came up";
+        }
+    });
+    poll->start(10);
+}
+
+int ShellFixture::runLoop(const std::function<void()>& first, int timeoutMs)
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(kLoopStillRunning); });
+    guard.start(timeoutMs);
+    QTimer::singleShot(0, qApp, first);
+    return QApplication::exec();
+}
+
+int ShellFixture::closeAndShutDown(int timeoutMs)
+{
+    if (!window()) {
+        ADD_FAILURE() << "no main window";
+        return kLoopStillRunning;
+    }
+    auto* closeButton = find<QWidget>("titleBar")->findChild<QWidget*>("closeButton");
+    const int code = runLoop([this, closeButton] { click(closeButton); }, timeoutMs);
+    m_startup->finish();
+    m_shutDown = true;
+    return code;
+}
+
+void ShellFixture::saveFailurePictures()
+{
+    const QString folder = QString::fromUtf8(m_previousEnv.value("TMPDIR", "/tmp"));
+    const QString base
+        = QStringLiteral("%1/ostreva-failure-%2-%3")
+              .arg(folder.isEmpty() ? "/tmp" : folder)
+              .arg(QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name()).replace('/', '_'))
+              .arg(QCoreApplication::applicationPid());
+    const QString screenFile = base + "-screen.png";
+    const QString windowFile = base + "-window.png";
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        screen->grabWindow(0).save(screenFile);
+        std::cerr << "X screen saved to " << screenFile.toStdString() << '\n';
+    }
+    if (window()) {
+        window()->grab().save(windowFile);
+        std::cerr << "Window saved to " << windowFile.toStdString() << '\n';
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// The real program on the test X server: each test gets its own configuration, log, lock and working folders,
+// a casting layer on the recording or the simulated hub, and the main window built by the program's own
+// start-up. A failing test leaves pictures of the X screen and of the window and prints where.
+// The casting layer and the window exist once per process: ctest runs every case apart.
+#include "platform/hub/record/RecordingHub.h"
+#include "platform/hub/sim/SimHub.h"
+#include "platform/network/NetworkInterfaceRecord.h"
+#include "shell/AppStartup.h"
+#include "shell/MainWindow.h"
+#include "support/FakeNetworkInfo.h"
+#include "support/FakePermissionPlatform.h"
+
+#include <QMap>
+#include <QPoint>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+class ShellFixture : public ::testing::Test
+{
+public:
+    static constexpr int kWaitMs = 10000;
+    // What closeAndShutDown returns when the loop did not end by itself.
+    static constexpr int kLoopStillRunning = -99;
+
+    enum class Hub { Record, Sim };
+    struct Options
+    {
+        Hub hub = Hub::Record;
+        std::vector<SimReceiverProfile> receivers;
+        // Written to the settings file before start-up; empty: no file.
+        QString settingInfo;
+        // With fakeNetwork, the interface table and Wi-Fi names the program sees.
+        bool fakeNetwork = true;
+        QList<NetworkInterfaceRecord> interfaces
+            = { FakeNetworkInfo::interface("eth0", QNetworkInterface::Ethernet, { "127.0.0.5" }) };
+        QMap<QString, QString> wifiNames;
+        bool fakePermissions = true;
+        // Start the window in SetUp; otherwise the test calls startShell() itself.
+        bool startInSetUp = true;
+    };
+
+    // A wired interface on loopback: the simulated receivers answer there.
+    static NetworkInterfaceRecord loopbackEthernet(const QString& name = "eth0", const QString& address = "127.0.0.5");
+
+protected:
+    // Tests change what they need from the defaults.
+    virtual Options options() const { return Options(); }
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The start-up from the log hook on; false when it did not come up (another copy running).
+    bool startShell();
+
+    MainWindow* window() const;
+    template <typename T = QWidget> T* find(const QString& objectName) const
+    {
+        return window() ? window()->findChild<T*>(objectName) : nullptr;
+    }
+
+    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs);
+    bool waitExposed();
+    // Mouse and keyboard as a user gives them; position defaults to the widget's centre.
+    void click(QWidget* widget, QPoint position = QPoint(), Qt::MouseButton button = Qt::LeftButton);
+    void type(QWidget* widget, const QString& text);
+    void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The next modal dialog or popup menu, once it is up, is given to `answer` (inside its own loop).
+    void answerNextModal(std::function<void(QWidget* modal)> answer, int timeoutMs = kWaitMs);
+
+    // Clicks the title bar's close button and runs the event loop until that ends it (or the time limit),
+    // then runs the program's shut-down. Returns the loop's exit code.
+    int closeAndShutDown(int timeoutMs = kWaitMs);
+    // Runs the event loop until something ends it or the limit passes (then kLoopStillRunning).
+    int runLoop(const std::function<void()>& first, int timeoutMs = kWaitMs);
+    bool isShutDown() const { return m_shutDown; }
+
+    std::shared_ptr<RecordingHub> recordHub() const { return RecordingHub::current(); }
+    std::shared_ptr<SimHub> simHub() const { return SimHub::current(); }
+
+    QString configHome() const { return m_root.path() + "/config"; }
+    QString logDir() const { return m_root.path() + "/log"; }
+    QString tmpDir() const { return m_root.path() + "/tmp"; }
+    QString workDir() const { return m_root.path() + "/work"; }
+    QString settingInfoPath() const;
+
+    std::shared_ptr<FakeNetworkInfo> m_network;
+    std::shared_ptr<FakePermissionPlatform> m_permissions;
+
+private:
+    void saveFailurePictures();
+
+    Options m_options;
+    QTemporaryDir m_root;
+    std::unique_ptr<AppStartup> m_startup;
+    QString m_previousDir;
+    QMap<QByteArray, QByteArray> m_previousEnv;
+    bool m_shutDown = false;
+};
