@@ -37,7 +37,7 @@
         </message>
         <message>
             <source>Help center</source>
-            <translation type="unfinished" />
+            <translation>Help center</translation>
         </message>
         <message>
             <source>Privacy policy</source>
