@@ -313,6 +313,18 @@ Then you need to restart Ostreva.</source>
             <source>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;Oh Snap!&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi unconnected.&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; Please check your Wi-Fi connection.&lt;/span&gt;</source>
             <translation>&lt;span style='color: #FF4D4F;font-size:24px;text-align:center'&gt;糟糕！&lt;/span&gt;&lt;br&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt;Wi-Fi 未连接。&lt;/span&gt;&lt;br&gt;&lt;span style='color: rgba(60,60,67,0.6);font-size:16px;text-align:center'&gt; 请检查您的 Wi-Fi 连接。&lt;/span&gt;</translation>
         </message>
+        <message>
+            <source>Waiting...</source>
+            <translation>等待中...</translation>
+        </message>
+        <message>
+            <source>Waiting for permission to pass</source>
+            <translation>正在等待对方允许</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>取消</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>

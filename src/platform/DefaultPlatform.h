@@ -1,6 +1,7 @@
 #pragma once
 
 // Makes this system's implementations; the build compiles the one source that fits the system.
+#include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
 #include "platform/network/INetworkInfo.h"
@@ -34,4 +35,5 @@ public:
 
     static std::shared_ptr<IDesktopLauncher> createDesktop();
     static std::shared_ptr<IPackageInstaller> createPackageInstaller();
+    static std::shared_ptr<IVirtualCamera> createVirtualCamera();
 };

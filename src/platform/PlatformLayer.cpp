@@ -20,6 +20,7 @@ struct Registry
     std::shared_ptr<IDisplayLayout> display;
     std::shared_ptr<IPermissionPlatform> permissions;
     std::shared_ptr<IDesktopLauncher> desktop;
+    std::shared_ptr<IVirtualCamera> virtualCamera;
 };
 
 Registry& registry()
@@ -113,4 +114,14 @@ std::shared_ptr<IDesktopLauncher> PlatformLayer::desktop()
 void PlatformLayer::setDesktop(std::shared_ptr<IDesktopLauncher> desktop)
 {
     put(registry().desktop, std::move(desktop));
+}
+
+std::shared_ptr<IVirtualCamera> PlatformLayer::virtualCamera()
+{
+    return getOrCreate(registry().virtualCamera, &DefaultPlatform::createVirtualCamera);
+}
+
+void PlatformLayer::setVirtualCamera(std::shared_ptr<IVirtualCamera> camera)
+{
+    put(registry().virtualCamera, std::move(camera));
 }

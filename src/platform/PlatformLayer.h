@@ -2,6 +2,7 @@
 
 // The one place that hands out this system's platform services. Tests put fakes in; passing null puts the
 // system's own implementation back.
+#include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
 #include "platform/network/INetworkInfo.h"
@@ -39,4 +40,8 @@ public:
     // Browser and detached programs.
     static std::shared_ptr<IDesktopLauncher> desktop();
     static void setDesktop(std::shared_ptr<IDesktopLauncher> desktop);
+
+    // The virtual camera of the virtual devices page.
+    static std::shared_ptr<IVirtualCamera> virtualCamera();
+    static void setVirtualCamera(std::shared_ptr<IVirtualCamera> camera);
 };

@@ -1,5 +1,6 @@
 #include "platform/DefaultPlatform.h"
 
+#include "platform/camera/linux/LinuxVirtualCamera.h"
 #include "platform/capture/FirstWorkingVirtualDisplay.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
 #include "platform/capture/MessageBoxSoundGuidePrompt.h"
@@ -85,4 +86,9 @@ std::shared_ptr<IDesktopLauncher> DefaultPlatform::createDesktop()
 std::shared_ptr<IPackageInstaller> DefaultPlatform::createPackageInstaller()
 {
     return std::make_shared<TarPackageInstaller>();
+}
+
+std::shared_ptr<IVirtualCamera> DefaultPlatform::createVirtualCamera()
+{
+    return std::make_shared<LinuxVirtualCamera>();
 }

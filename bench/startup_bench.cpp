@@ -1,0 +1,400 @@
+// Start-up cost of the application beside its anchor, one empty 800 x 600 Qt window, started alternately on the
+// X display in DISPLAY: time from spawn to the main window's MapNotify, then VmRSS and Pss 2 s after the map.
+// Prints the medians, the ratios to the anchor and the application's largest memory mappings.
+//   startup_bench [--runs=N] [--app=PATH] [--anchor=PATH]   (Google Benchmark's --benchmark_* flags are ignored)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultRuns = 10;
+constexpr auto kSettleTime = std::chrono::seconds(2);
+constexpr auto kMapTimeLimit = std::chrono::seconds(60);
+constexpr auto kExitTimeLimit = std::chrono::seconds(10);
+// Smaller windows (tool tips, pop-ups) are not the main window.
+constexpr int kMainWindowMinWidth = 640;
+constexpr int kMainWindowMinHeight = 480;
+constexpr size_t kMappingsShown = 12;
+constexpr double kGoalRatio = 1.5;
+
+struct Mapping
+{
+    std::string range;
+    std::string name;
+    long sizeKb = 0;
+    long rssKb = 0;
+    long pssKb = 0;
+};
+
+struct Sample
+{
+    double mapMs = 0;
+    long rssKb = 0;
+    long pssKb = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<Mapping> mappings;
+};
+
+struct Program
+{
+    std::string label;
+    std::string path;
+    std::vector<Sample> samples;
+};
+
+// A window that went away before we looked at it is no error here.
+int ignoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+long statusFieldKb(pid_t pid, const std::string& field)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, field.size() + 1, field + ":") == 0) {
+            return std::atol(line.c_str() + field.size() + 1);
+        }
+    }
+    return -1;
+}
+
+long rollupPssKb(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, 4, "Pss:") == 0) {
+            return std::atol(line.c_str() + 4);
+        }
+    }
+    return -1;
+}
+
+std::vector<Mapping> mappings(pid_t pid)
+{
+    std::vector<Mapping> all;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        const bool field = colon != std::string::npos && line.find(' ') > colon;
+        if (!field) {
+            // "start-end perms offset dev inode [name]"
+            std::istringstream header(line);
+            Mapping mapping;
+            std::string perms, offset, device, inode;
+            header >> mapping.range >> perms >> offset >> device >> inode;
+            std::getline(header >> std::ws, mapping.name);
+            if (mapping.name.empty()) {
+                mapping.name = "[anonymous]";
+            }
+            all.push_back(mapping);
+        } else if (!all.empty()) {
+            const long kb = std::atol(line.c_str() + colon + 1);
+            if (line.compare(0, colon, "Size") == 0) {
+                all.back().sizeKb = kb;
+            } else if (line.compare(0, colon, "Rss") == 0) {
+                all.back().rssKb = kb;
+            } else if (line.compare(0, colon, "Pss") == 0) {
+                all.back().pssKb = kb;
+            }
+        }
+    }
+    std::sort(all.begin(), all.end(), [](const Mapping& a, const Mapping& b) { return a.pssKb > b.pssKb; });
+    if (all.size() > kMappingsShown) {
+        all.resize(kMappingsShown);
+    }
+    return all;
+}
+
+long windowPid(Display* display, Window window)
+{
+    static const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(
+            display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
+            == Success
+        && data != nullptr && format == 32 && count == 1) {
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    const auto limit = Clock::now() + kExitTimeLimit;
+    while (Clock::now() < limit) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+std::string tailOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
+}
+
+// One start in a folder of its own (settings, log, lock and temporary files), so runs never meet.
+bool measure(Display* display, const std::string& path, bool wantMappings, Sample& sample, std::string& error)
+{
+    char folder[] = "/tmp/ostreva-startup-bench.XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        error = "cannot make a temporary folder";
+        return false;
+    }
+    const std::string work = folder;
+    const std::string output = work + "/output.txt";
+    mkdir((work + "/config").c_str(), 0700);
+    mkdir((work + "/log").c_str(), 0700);
+
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True);
+
+    std::vector<std::string> variables { "QT_QPA_PLATFORM=xcb", "TMPDIR=" + work, "XDG_CONFIG_HOME=" + work + "/config",
+        "OSTREVA_LOG_DIR=" + work + "/log" };
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "QT_QPA_PLATFORM" && name != "TMPDIR" && name != "XDG_CONFIG_HOME" && name != "OSTREVA_LOG_DIR") {
+            variables.push_back(entry);
+        }
+    }
+    // The simulated receivers stand on loopback unless the caller chose otherwise.
+    if (std::getenv("OSTREVA_SIM_ADDRESS") == nullptr) {
+        variables.push_back("OSTREVA_SIM_ADDRESS=127.0.0.1");
+    }
+    std::vector<char*> envp;
+    for (std::string& v : variables) {
+        envp.push_back(v.data());
+    }
+    envp.push_back(nullptr);
+    std::string program = path;
+    char* argv[] = { program.data(), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
+
+    pid_t pid = 0;
+    const Clock::time_point spawned = Clock::now();
+    const int spawnError = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0) {
+        error = "cannot start " + path + ": " + std::strerror(spawnError);
+        return false;
+    }
+
+    bool mapped = false;
+    const Clock::time_point limit = spawned + kMapTimeLimit;
+    while (!mapped && Clock::now() < limit) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            error = path + " ended before showing a window:\n" + tailOf(output);
+            pid = 0;
+            break;
+        }
+        while (!mapped && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != MapNotify) {
+                continue;
+            }
+            const Clock::time_point seen = Clock::now();
+            const Window window = event.xmap.window;
+            XWindowAttributes attributes;
+            if (windowPid(display, window) != pid || !XGetWindowAttributes(display, window, &attributes)
+                || attributes.width < kMainWindowMinWidth || attributes.height < kMainWindowMinHeight) {
+                continue;
+            }
+            mapped = true;
+            sample.mapMs = std::chrono::duration<double, std::milli>(seen - spawned).count();
+            sample.width = attributes.width;
+            sample.height = attributes.height;
+        }
+        if (!mapped) {
+            pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+            poll(&connection, 1, 10);
+        }
+    }
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+
+    if (mapped) {
+        std::this_thread::sleep_for(kSettleTime);
+        sample.rssKb = statusFieldKb(pid, "VmRSS");
+        sample.pssKb = rollupPssKb(pid);
+        if (wantMappings) {
+            sample.mappings = mappings(pid);
+        }
+    } else if (pid != 0) {
+        error = path + " showed no main window within " + std::to_string(kMapTimeLimit.count()) + " s:\n"
+            + tailOf(output);
+    }
+    if (pid != 0) {
+        stop(pid);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    return mapped;
+}
+
+template <typename T> double median(std::vector<T> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+struct Medians
+{
+    double mapMs;
+    double rssMiB;
+    double pssMiB;
+};
+
+Medians mediansOf(const Program& program)
+{
+    std::vector<double> map, rss, pss;
+    for (const Sample& s : program.samples) {
+        map.push_back(s.mapMs);
+        rss.push_back(s.rssKb / 1024.0);
+        pss.push_back(s.pssKb / 1024.0);
+    }
+    return { median(map), median(rss), median(pss) };
+}
+
+bool executable(const std::string& path)
+{
+    return !path.empty() && access(path.c_str(), X_OK) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int runs = kDefaultRuns;
+    Program app { "ostreva", OSTREVA_BENCH_APP, {} };
+    Program anchor { "anchor (empty 800x600 QWidget)", OSTREVA_BENCH_ANCHOR, {} };
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--runs=", 0) == 0) {
+            runs = std::max(1, std::atoi(argument.c_str() + 7));
+        } else if (argument.rfind("--app=", 0) == 0) {
+            app.path = argument.substr(6);
+        } else if (argument.rfind("--anchor=", 0) == 0) {
+            anchor.path = argument.substr(9);
+        } else if (argument.rfind("--benchmark_", 0) != 0) {
+            std::fprintf(stderr, "usage: %s [--runs=N] [--app=PATH] [--anchor=PATH]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    // The programs start in folders of their own.
+    for (Program* program : { &app, &anchor }) {
+        if (!program->path.empty()) {
+            std::error_code ignored;
+            program->path = std::filesystem::absolute(program->path, ignored).string();
+        }
+    }
+    if (!executable(app.path)) {
+        std::printf("startup_bench: skipped: the application is not built (%s)\n",
+            app.path.empty() ? "no ostreva target" : app.path.c_str());
+        return 0;
+    }
+    if (!executable(anchor.path)) {
+        std::printf("startup_bench: skipped: the anchor is not built (%s)\n", anchor.path.c_str());
+        return 0;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::printf("startup_bench: skipped: no X display in DISPLAY\n");
+        return 0;
+    }
+    XSetErrorHandler(ignoreXErrors);
+
+    std::printf("startup_bench: %d runs each, alternating, on %s; memory read %lld s after the map\n", runs,
+        DisplayString(display), static_cast<long long>(kSettleTime.count()));
+    std::printf("%-4s %-32s %12s %12s %12s %10s\n", "run", "program", "map (ms)", "VmRSS (MiB)", "Pss (MiB)", "window");
+    for (int run = 0; run < runs; ++run) {
+        // Who goes first changes every run, so neither always finds the caches warm.
+        Program* order[2] = { &anchor, &app };
+        if (run % 2 == 1) {
+            std::swap(order[0], order[1]);
+        }
+        for (Program* program : order) {
+            Sample sample;
+            std::string error;
+            const bool wantMappings = program == &app && run == runs - 1;
+            if (!measure(display, program->path, wantMappings, sample, error)) {
+                std::fprintf(stderr, "startup_bench: %s\n", error.c_str());
+                XCloseDisplay(display);
+                return 1;
+            }
+            std::printf("%-4d %-32s %12.1f %12.1f %12.1f %5dx%d\n", run + 1, program->label.c_str(), sample.mapMs,
+                sample.rssKb / 1024.0, sample.pssKb / 1024.0, sample.width, sample.height);
+            std::fflush(stdout);
+            program->samples.push_back(sample);
+        }
+    }
+    XCloseDisplay(display);
+
+    const Medians a = mediansOf(app);
+    const Medians b = mediansOf(anchor);
+    std::printf("\n%-32s %18s %12s %12s\n", "median", "spawn to map (ms)", "VmRSS (MiB)", "Pss (MiB)");
+    std::printf("%-32s %18.1f %12.1f %12.1f\n", app.label.c_str(), a.mapMs, a.rssMiB, a.pssMiB);
+    std::printf("%-32s %18.1f %12.1f %12.1f\n", anchor.label.c_str(), b.mapMs, b.rssMiB, b.pssMiB);
+    std::printf("%-32s %18.2f %12.2f %12.2f   (goal: at most %.1f for time and memory)\n", "ratio", a.mapMs / b.mapMs,
+        a.rssMiB / b.rssMiB, a.pssMiB / b.pssMiB, kGoalRatio);
+
+    std::printf("\nlargest mappings of %s by Pss (last run, %lld s after the map):\n", app.label.c_str(),
+        static_cast<long long>(kSettleTime.count()));
+    std::printf("%10s %10s %10s  %-27s %s\n", "Pss (KiB)", "Rss (KiB)", "Size (KiB)", "range", "name");
+    for (const Mapping& m : app.samples.back().mappings) {
+        std::printf("%10ld %10ld %10ld  %-27s %s\n", m.pssKb, m.rssKb, m.sizeKb, m.range.c_str(), m.name.c_str());
+    }
+    return 0;
+}
