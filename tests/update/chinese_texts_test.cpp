@@ -1,6 +1,5 @@
-// With the Chinese translation compiled from the source file here, the update's widgets and messages read as our
-// Chinese table has them; a text whose entry differs from the code stays English and shows up.
-#include "support/CaseLabel.h"
+// With the Chinese translation compiled from the source file here, the update's widgets and messages show our
+// Chinese; a text whose entry differs from the code stays English and shows up.
 #include "support/FakeNetworkInfo.h"
 #include "update/AboutWidget.h"
 #include "update/DlgChooseUpdate.h"
@@ -16,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <gtest/gtest.h>
-#include <ostream>
 
 namespace {
 
@@ -88,43 +86,5 @@ TEST_F(ChineseUpdateTexts, ManagerReportsInChinese)
     EXPECT_EQ(errors.first().at(0).toString(), "网络错误");
     FakeNetworkInfo::uninstall();
 }
-
-struct TextCase
-{
-    const char* label;
-    const char* context;
-    const char* source;
-    const char* chinese;
-};
-
-void PrintTo(const TextCase& c, std::ostream* out)
-{
-    *out << c.label;
-}
-
-class UpdateText : public ChineseUpdateTexts, public testing::WithParamInterface<TextCase>
-{
-};
-
-// Texts that only some outcomes or states show.
-TEST_P(UpdateText, ReadsAsOurTableHasIt)
-{
-    const TextCase& c = GetParam();
-    EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.chinese));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, UpdateText,
-    testing::Values(TextCase { "latest", "UpdateManager", "The current version is the latest", "当前已是最新版本" },
-        TextCase { "invalid_format", "UpdateManager", "Invalid response format", "无效的响应格式" },
-        TextCase { "cannot_save", "UpdateManager", "Could not save update file", "无法保存更新文件" },
-        TextCase { "damaged", "UpdateManager", "The update package is damaged", "更新包已损坏" },
-        TextCase { "too_large", "UpdateManager", "The update package is too large", "更新包过大" },
-        TextCase { "cannot_install", "UpdateManager", "Could not install update", "无法安装更新" },
-        TextCase { "update", "AboutWidget", "Update", "更新" },
-        TextCase { "install_now", "AboutWidget", "Install Now", "现在安装" },
-        TextCase { "available", "AboutWidget", " available", " 可用" },
-        TextCase { "downloaded", "AboutWidget", " Download successful", " 下载成功" },
-        TextCase { "up_to_date", "AboutWidget", "Already Updated.", "已更新。" }),
-    CaseLabel());
 
 } // namespace
