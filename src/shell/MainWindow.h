@@ -19,6 +19,7 @@ QT_WARNING_DISABLE_DEPRECATED
 QT_WARNING_POP
 
 class AboutWidget;
+class ConnectDeviceWidget;
 class ConnectedWidget;
 class CustomMessageBox;
 class CustomTitleBar;
@@ -167,7 +168,14 @@ private:
     void disconnectConnectPage();
     void closeConnectPageMessages();
     std::string connectPageDeviceId() const;
+    // Until the mirroring area brings its own "Connect failed" slot.
+    void showConnectFailedBox();
     QWidget* m_connectPage = nullptr;
+    ConnectDeviceWidget* m_connectDeviceWidget = nullptr;
+
+public:
+    // For tests.
+    ConnectDeviceWidget* connectDeviceWidget() const { return m_connectDeviceWidget; }
 
     // ---- mirroring (MainWindowMirror.cpp) ----
 private:

@@ -1,5 +1,6 @@
 // The main window's self-update offer, network watch and frame.
 #include "cast/search/SearchedDevice.h"
+#include "screens/connect/ConnectDeviceWidget.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/widgets/TitleBarSnap.h"
 #include "services/ReachabilityCheck.h"
@@ -119,8 +120,9 @@ void MainWindow::holdSearchedDevices()
     }
     m_isHoldingDevices = true;
     m_heldDevices.clear();
-    m_isPageFedBySearch = m_connectPage
-        && disconnect(m_deviceSearchedListener.get(), &deviceSearchedListener::onSearched, m_connectPage, nullptr);
+    m_isPageFedBySearch = m_connectDeviceWidget
+        && disconnect(m_deviceSearchedListener.get(), &deviceSearchedListener::onSearched, m_connectDeviceWidget,
+            &ConnectDeviceWidget::updataDevice);
     connect(m_deviceSearchedListener.get(), &deviceSearchedListener::onSearched, this, [this](SearchedDevice device) {
         if (m_isHoldingDevices) {
             m_heldDevices.append(QVariant::fromValue(device));
@@ -137,19 +139,19 @@ void MainWindow::releaseSearchedDevices()
     // Results already on their way to the holder join the queue first.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     if (m_isPageFedBySearch) {
-        connect(listener, SIGNAL(onSearched(SearchedDevice)), m_connectPage, SLOT(updataDevice(SearchedDevice)));
+        connect(
+            listener, &deviceSearchedListener::onSearched, m_connectDeviceWidget, &ConnectDeviceWidget::updataDevice);
     }
     disconnect(listener, &deviceSearchedListener::onSearched, this, nullptr);
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_isHoldingDevices = false;
-    // Delivered before anything the page's own connection queued meanwhile, so the order is kept.
+    // Handed over before anything the page's own connection queued meanwhile, so the order is kept.
     const QList<QVariant> held = std::exchange(m_heldDevices, {});
     if (!m_isPageFedBySearch) {
         return;
     }
     for (const QVariant& device : held) {
-        QMetaObject::invokeMethod(
-            m_connectPage, "updataDevice", Qt::DirectConnection, Q_ARG(SearchedDevice, device.value<SearchedDevice>()));
+        m_connectDeviceWidget->updataDevice(device.value<SearchedDevice>());
     }
 }
 

@@ -1,8 +1,11 @@
 // The start-up update offer on the real main window: a valid hand-off record brings the question, anything
 // else the online query; an accepted offer ends the program only when the install step really started.
 #include "UpdateWindowFixture.h"
+#include "screens/connect/ConnectDeviceWidget.h"
+#include "screens/connect/CustomListItem.h"
 #include "support/CaseLabel.h"
 #include "support/LogCapture.h"
+#include "support/QtPrinters.h"
 #include "update/DlgChooseUpdate.h"
 #include "update/PackageFixture.h"
 
@@ -184,5 +187,48 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, FailedInstall,
         FailedInstallCase {
             "installation_not_replaceable", IPackageInstaller::Outcome::Failed, "Could not install update" }),
     CaseLabel());
+
+class OfferOverDiscovery : public UpdateWindowFixture
+{
+protected:
+    Options options() const override
+    {
+        Options o = UpdateWindowFixture::options();
+        o.hub = Hub::Sim;
+        o.receivers = {};
+        return o;
+    }
+
+    QStringList listedNames() const
+    {
+        QStringList names;
+        for (CustomListItem* row : window()->connectDeviceWidget()->availableRows()) {
+            names << QString::fromStdString(row->getDevice().name);
+        }
+        return names;
+    }
+};
+
+TEST_F(OfferOverDiscovery, ReceiverFoundDuringTheQuestionIsListedAfterIt)
+{
+    writeRecord(kNewVersion);
+    QStringList listedDuringQuestion { "<not asked>" };
+    watchModals([&](QDialog* modal) {
+        // The board appears while the question is open; its report reaches the program and waits there.
+        ASSERT_GT(simHub()->addReceiver(SimReceiverProfile()), 0);
+        ASSERT_TRUE(simHub()->settle(kWaitMs));
+        QCoreApplication::processEvents();
+        listedDuringQuestion = listedNames();
+        QTest::mouseClick(modal->findChild<QPushButton*>("pushButton"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(startShell());
+
+    EXPECT_EQ(listedDuringQuestion, QStringList());
+    // Handed to the page as the question closed, before anything else ran.
+    const QStringList listed = listedNames();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed.first().startsWith("Sim Board")) << listed.first().toStdString();
+    EXPECT_EQ(closeAndShutDown(), 0);
+}
 
 } // namespace

@@ -30,6 +30,15 @@ SimHub::SimHub(std::vector<SimReceiverProfile> receivers)
           })
     , initiatives_(outbox_)
     , connections_(outbox_, receivers_, streams_, pushes_)
+    , joinCodes_([this] { return address(); },
+          [this](const std::string& code, std::string& name) {
+              std::lock_guard<std::mutex> guard(lock_);
+              const SimReceiver* receiver = receivers_.byJoinCode(code);
+              if (receiver) {
+                  name = receiver->profile.name;
+              }
+              return receiver != nullptr;
+          })
 {
     for (auto& profile : receivers) {
         receivers_.add(std::move(profile));
@@ -49,6 +58,7 @@ std::shared_ptr<SimHub> SimHub::current()
 
 void SimHub::start(HubInbound* inbound)
 {
+    joinCodes_.install(http_);
     http_.start(address());
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -63,6 +73,8 @@ void SimHub::start(HubInbound* inbound)
 void SimHub::stop()
 {
     scheduler_.stop();
+    // Held join replies would keep the server's threads from ending.
+    joinCodes_.stop();
     http_.stop();
     std::lock_guard<std::mutex> guard(lock_);
     outbox_.setInbound(nullptr);

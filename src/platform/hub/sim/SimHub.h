@@ -4,6 +4,7 @@
 #include "platform/hub/sim/SimConnections.h"
 #include "platform/hub/sim/SimHttpServer.h"
 #include "platform/hub/sim/SimInitiatives.h"
+#include "platform/hub/sim/SimJoinCodeService.h"
 #include "platform/hub/sim/SimMediaIntake.h"
 #include "platform/hub/sim/SimOutbox.h"
 #include "platform/hub/sim/SimPushes.h"
@@ -89,6 +90,9 @@ public:
     int httpPort() const { return http_.port(); }
     // Sets what GET of this path answers: bytes, status, a pace or a stall.
     void serve(const std::string& path, SimHttpServer::Route route) { http_.serve(path, std::move(route)); }
+    // The join-code service's base address on that server; empty while stopped.
+    std::string joinCodeServiceUrl() const { return http_.origin(); }
+    SimJoinCodeService& joinCodes() { return joinCodes_; }
 
     // Replaces every receiver without a word to the program (for set-up before anything ran).
     void setReceivers(std::vector<SimReceiverProfile> profiles);
@@ -168,6 +172,7 @@ private:
     SimMediaIntake intake_;
     // Its handlers may take lock_, so it starts and stops outside it.
     SimHttpServer http_;
+    SimJoinCodeService joinCodes_;
 
     mutable std::mutex lock_;
     // The parts below, and what follows them, only under lock_.

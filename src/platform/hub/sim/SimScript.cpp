@@ -103,6 +103,8 @@ const std::vector<SimScript::Initiative>& initiativeTable()
         { "DLNA.SetAVTransportURI", Gate::Always,
             R"({"uri":"http://${ip}:${httpPort}/media/clip.mp4","contentFormat":"video/mp4"})",
             { R"({"address":"DLNA","action":"SetAVTransportURI","data":{"uri":"${arg.uri}","contentFormat":"${arg.contentFormat}"}})" } },
+        { "ssid_gen.onDecode", Gate::Always, R"({"ip":"${ip}"})",
+            { R"({"address":"ssid_gen","action":"onDecode","data":{"ip":"${arg.ip}"}})" } },
         { "DLNA.Play", Gate::Always, "{}", { R"({"address":"DLNA","action":"Play","data":{}})" } },
         { "DLNA.Pause", Gate::Always, "{}", { R"({"address":"DLNA","action":"Pause","data":{}})" } },
         { "DLNA.Stop", Gate::Always, "{}", { R"({"address":"DLNA","action":"Stop","data":{}})" } },
@@ -189,17 +191,18 @@ std::vector<std::string> SimScript::initiativeNames()
 
 std::vector<SimReceiverProfile> SimScript::defaultReceivers()
 {
-    // Typed addresses and decoded codes connect on port 9000, so one receiver stands there.
+    // Typed addresses and both kinds of code connect on port 9000, so one receiver stands there and only it
+    // has codes.
     SimReceiverProfile board;
     board.kind = "board";
     board.name = "Sim Board";
     board.port = 9000;
     board.decodeCode = "SIMBOARD";
+    board.joinCode = "700700";
     SimReceiverProfile box;
     box.kind = "box";
     box.name = "Sim Box";
     box.port = 9001;
     box.sessionCode = "1234";
-    box.decodeCode = "SIMBOX";
     return { board, box };
 }
