@@ -1,6 +1,7 @@
 // The window's network watch on a made-up interface table with a loopback probe: what a configuration change
 // tells the update manager, when the network counts as lost, and that a change during a probe waits its turn.
 #include "UpdateWindowFixture.h"
+#include "screens/connect/ConnectDeviceWidget.h"
 #include "services/NetWorkManager.h"
 #include "support/CaseLabel.h"
 
@@ -165,6 +166,23 @@ TEST_F(WatchFixture, ChangeDuringAProbeIsCheckedOnceAfterIt)
     // The second check ran after the first, with a probe of its own.
     EXPECT_EQ(probeCount(), 2);
     delete step;
+}
+
+TEST_F(WatchFixture, DuringAHotspotJoinOnlyTheUpdateManagerHears)
+{
+    startWatching();
+    server.setRoute(kProbePath, { 204, "text/plain", "" });
+    useProbe(server.url(kProbePath));
+    emit window()->connectDeviceWidget()->aboutToConnectHotspot();
+
+    m_network->setInterfaces({ wifi({}) });
+    m_network->setWifiName("wlan0", "Receiver-Hotspot");
+    // The name is not taken over, so every report while joining tells the update manager again.
+    EXPECT_EQ(reportChange(), 1);
+    EXPECT_EQ(reportChange(), 1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(probeCount(), 0);
+    EXPECT_EQ(currentPage(), find("connectPage"));
 }
 
 } // namespace
