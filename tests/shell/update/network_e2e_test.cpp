@@ -40,7 +40,8 @@ TEST_F(NetworkLossEndToEnd, ConnectionEndsOnceAndTheConnectPageComesBack)
         GTEST_SKIP() << "the connected page is not built into the window";
     }
     ASSERT_TRUE(ShellConnect::clickReceiver(window(), *simHub(), kBoard));
-    ASSERT_TRUE(waitUntil([&] { return currentPage() == find("connectedPage"); }));
+    auto* connectedPage = window()->findChild<ConnectedWidget*>();
+    ASSERT_TRUE(waitUntil([&] { return currentPage() == connectedPage; }));
     ASSERT_EQ(disconnectsSent(), 0U);
 
     m_network->setInterfaces({});
