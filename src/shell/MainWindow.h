@@ -47,6 +47,7 @@ class ZkControlListener;
 class ZkEngageListener;
 class audioSource;
 class deviceSearchedListener;
+class imageBrowsingWindow;
 class inputDialog;
 class mediaPusherListener;
 class mediaSinkListener;
@@ -203,9 +204,18 @@ private:
     bool m_isControlRequestForMirrorControl = false;
 
     // ---- image share (MainWindowImages.cpp) ----
+public:
+    // Ends an open image share without a word to the receiver: the connection ended.
+    void closeImageShare();
+
 private:
     void createImageBrowsingWidget();
     void connectImagesSignals();
+    void onCompareImageStart();
+    void onCompareImageEnd();
+    // The moderator role was taken away: the receiver hears the share end, then the browser closes.
+    void onImageShareModeratorLost();
+    imageBrowsingWindow* m_imageBrowsingWindow = nullptr;
     bool m_isComparingImage = false;
 
     // ---- settings menu, left tabs, view and virtual devices pages (MainWindowSettings.cpp) ----

@@ -106,6 +106,9 @@ public:
     // JSON object overriding the row's defaults. False when there is no such receiver or row, or its gate
     // (connected, touch reception on) is closed; then nothing is sent.
     bool initiate(int port, const std::string& initiative, const std::string& argumentsJson = "{}");
+    // The receiver plays a sequence of SimScript: each step after its delay, on the backend's thread, gated
+    // like its initiative. False when there is no such receiver or sequence.
+    bool play(int port, const std::string& sequence);
     // Shorthands for common initiatives.
     bool requestMirror(int port) { return initiate(port, "mirro.onRequest"); }
     bool changeControlStatus(int port, int status);
@@ -165,6 +168,11 @@ private:
 
     // Runs with lock_ held.
     void announce(SimReceiver& receiver, const char* action);
+    void schedule(int port, const SimScript::Sequence& sequence);
+    void runStep(int port, const SimScript::Step& step);
+    // Ports of the receivers connected now.
+    std::set<int> connectedPorts() const;
+    void playNewlyConnected(const std::set<int>& before);
     void streamTick(int port, uint64_t generation);
     void changed();
 

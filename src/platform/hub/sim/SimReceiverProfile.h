@@ -27,4 +27,6 @@ struct SimReceiverProfile
     bool holdPushes = false;
     // Answers "mdns" searches; a hidden receiver can still be reached by address.
     bool discoverable = true;
+    // Non-empty: a sequence of SimScript this receiver plays each time a connection to it completes.
+    std::string playOnConnected;
 };
