@@ -1,5 +1,6 @@
 // The main window's settings menu, left tabs, view page and virtual devices page.
 #include "media/render/YUVOpenGLWidget.h"
+#include "platform/camera/VirtualCameraSetup.h"
 #include "screens/widgets/SwitchButton.h"
 #include "screens/widgets/inputDialog.h"
 #include "shell/MainWindow.h"
@@ -91,7 +92,7 @@ QWidget* MainWindow::createVirtualDevicesWidget()
     auto* layout = new QVBoxLayout(page);
     m_cameraSwitch = new SwitchButton(page);
     auto* item = createVirtualDevicesItemWidgets(
-        "Remote Camera", "Please select the camera you want to use", m_cameraSwitch, new QWidget(page));
+        tr("Remote Camera"), tr("Please select the camera you want to use"), m_cameraSwitch, new QWidget(page));
     layout->addWidget(item);
     m_cameraComboBox = new QComboBox(page);
     m_cameraComboBox->setFixedSize(kComboWidth, kComboHeight);
@@ -103,7 +104,7 @@ QWidget* MainWindow::createVirtualDevicesWidget()
 
 void MainWindow::onVirtualCameraActionTriggered()
 {
-    // VIRTUAL CAMERA: registered through the platform's camera interface once it exists; nothing to start here.
+    VirtualCameraSetup::ensureInstalled();
 }
 
 void MainWindow::closeSettingsDialogs()

@@ -70,6 +70,20 @@ QSize XClient::screenSize() const
     return QSize(DisplayWidth(m_display, screen), DisplayHeight(m_display, screen));
 }
 
+bool XClient::asksToBeIconic(unsigned long window) const
+{
+    if (!m_display) {
+        return false;
+    }
+    XWMHints* hints = XGetWMHints(m_display, window);
+    if (!hints) {
+        return false;
+    }
+    const bool iconic = (hints->flags & StateHint) && hints->initial_state == IconicState;
+    XFree(hints);
+    return iconic;
+}
+
 void XClient::click(QPoint position) const
 {
     if (!m_display) {

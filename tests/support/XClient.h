@@ -20,6 +20,8 @@ public:
     // In device pixels, relative to the root window.
     QRect geometry(unsigned long window) const;
     QSize screenSize() const;
+    // Whether the window asks the window manager to show it iconified (its WM_HINTS initial state).
+    bool asksToBeIconic(unsigned long window) const;
     // Moves the pointer to `position` (root coordinates) and clicks the left button there.
     void click(QPoint position) const;
 
