@@ -196,6 +196,16 @@ protected:
         return codes;
     }
 
+    QByteArray logText() const
+    {
+        QByteArray text;
+        QDirIterator it(m_root.filePath("log"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            text += readFile(it.next());
+        }
+        return text;
+    }
+
     // The pid the running copy wrote into its lock file; 0 without one.
     qint64 lockOwner() const
     {
@@ -252,11 +262,12 @@ TEST_F(SelfUpdate, WrongDigestRecordsNothing)
     const auto installed = snapshot(installParent());
 
     QProcess* first = startInstalled();
+    // The refusal shows in the program's log (its folder) or on its error output.
     QByteArray errors;
     ASSERT_TRUE(waitUntil(
         [&] {
             errors += first->readAllStandardError();
-            return errors.contains("differs from");
+            return errors.contains("differs from") || logText().contains("differs from");
         },
         kDownloadMs));
     stop(first);
