@@ -3,15 +3,19 @@
 // The application's one main window: owner of the capture sources, the listener adaptors, the pages and the
 // connection state. Its code is split by area (MainWindow<Area>.cpp); each area declares its members in its own
 // block below, so people working on different areas rarely touch the same lines.
+#include "cast/core/ZkFileInfo.h"
 #include "services/LanguageType.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
@@ -21,15 +25,18 @@ QT_WARNING_POP
 class AboutWidget;
 class ConnectDeviceWidget;
 class ConnectedWidget;
+class ControlSource;
 class CustomMessageBox;
 class CustomTitleBar;
 class DlgChooseUpdate;
 class LocalRereListener;
 class MediaPlayerStatusAdaptor;
 class MediaPusher_PC;
+class MediaSink_PC;
 class MessageBubble;
 class MirroRequestListener;
 class MirroResponseListener;
+class MirrorControlWindow;
 class MirrorInfoWidget;
 class NetWorkManager;
 class QCloseEvent;
@@ -45,6 +52,7 @@ class UpdateManager;
 class YUVOpenGLWidget;
 class ZkControlListener;
 class ZkEngageListener;
+class ZkRemoteControlListener;
 class audioSource;
 class deviceSearchedListener;
 class imageBrowsingWindow;
@@ -184,19 +192,96 @@ public:
     ConnectDeviceWidget* connectDeviceWidget() const { return m_connectDeviceWidget; }
 
     // ---- mirroring (MainWindowMirror.cpp) ----
+public:
+    static constexpr int kMirrorWaitMs = 15000;
+    static constexpr int kExtendPushDelayMs = 2000;
+    // The request a control-permission answer belongs to: set by whoever asks, cleared by a cancel or the answer.
+    enum class PendingPermission { None, MirrorControl, ShareItems };
+    void setPendingPermission(PendingPermission pending) { m_pendingPermission = pending; }
+    // The mirror control area names its window and stream view here while they exist (null when gone).
+    void setMirrorControlWindow(QWidget* window, YUVOpenGLWidget* view);
+    PendingPermission pendingPermission() const { return m_pendingPermission; }
+
+    // Read-only views for tests and benchmarks; the setters shorten the waits in tests.
+    ConnectedWidget* connectedWidget() const { return m_connectedWidget; }
+    MirrorInfoWidget* invitePanel() const;
+    bool isInvitePanelShown() const { return m_isInvitePanelShown; }
+    bool hasMediaPusher() const { return static_cast<bool>(m_mediaPusher); }
+    const std::string& connectedDeviceId() const { return m_connectedDeviceId; }
+    videoSource* screenSource() const { return m_videoSource.get(); }
+    audioSource* soundSource() const { return m_audioSource.get(); }
+    int mirrorWaitsOver() const { return m_mirrorWaitsOver; }
+    void setMirrorWaitMs(int waitMs) { m_mirrorWaitMs = waitMs; }
+    void setExtendPushDelayMs(int delayMs) { m_extendPushDelayMs = delayMs; }
+    void setPanelTimeoutMs(int timeoutMs) { m_panelTimeoutMs = timeoutMs; }
+    // Tests that connect without the connect page name the receiver here before slotOnDeviceConnected.
+    void setConnectedDeviceIdForTest(const std::string& deviceId) { m_connectedDeviceId = deviceId; }
+
+public slots:
+    void slotOnDeviceConnected(std::string deviceName);
+    void showConnectedFailed();
+    void slot_RequestMirror();
+    void slotStopMirror();
+    void slotPauseMirror();
+    void slotResumeMirror();
+    void slot_OnResponseMirro(bool isPermitted);
+    void slot_OnInviteMirro(std::string deviceName, std::string deviceId, std::string connId, std::string from);
+    void slot_OnView(bool isPermitted);
+
+signals:
+    // Reactions that belong to the mirror control and share-items area, which connects to them.
+    void mirrorControlRequested();
+    void mirrorControlPermissionAnswered(bool isPermit);
+    void shareItemsPermissionAnswered(bool isPermit);
+
 private:
     QWidget* createConnectedWidget();
     void connectMirrorSignals();
     void connectVideoControlSignals();
     void closeConnectFailedBox();
+    void onConnectionEnded();
+    void onMirrorWaitOver();
+    void requestMirrorPush();
+    void closeInvitePanelUnanswered();
+    void onControlPermissionAnswer(bool isPermit);
+    void onModeratorChanged(bool status);
+    void onMediaSinkAdd(std::shared_ptr<MediaSink_PC> sink);
+    void onMediaSinkRemove(std::shared_ptr<MediaSink_PC> sink);
+    void onScreenShotResult(QString message);
+    bool isMirrorControlWindowShown() const;
+    void closeMirrorControlWindowIfShown();
+    // Parentless panels go with the window, so none outlives it.
+    void deleteWithWindow(QWidget* panel);
     ConnectedWidget* m_connectedWidget = nullptr;
     QWidget* m_connectedPage = nullptr;
     CustomMessageBox* m_connectFailedBox = nullptr;
     bool m_isInvitePanelShown = false;
+    QPointer<MirrorInfoWidget> m_invitePanel;
+    PendingPermission m_pendingPermission = PendingPermission::None;
+    // Set by the mirror control area while its window exists: its top-level window and stream view.
+    QPointer<QWidget> m_mirrorControlWindow;
+    QPointer<YUVOpenGLWidget> m_mirrorControlView;
+    // Counts mirroring runs; a delayed push request acts only for the run that made it.
+    quint64 m_mirrorRun = 0;
+    // The extended screen exists but its push is not requested yet.
+    bool m_extendPushPending = false;
+    int m_mirrorWaitsOver = 0;
+    int m_mirrorWaitMs = kMirrorWaitMs;
+    int m_extendPushDelayMs = kExtendPushDelayMs;
+    // Of the invitation panel; 0: the panel's own.
+    int m_panelTimeoutMs = 0;
 
     // ---- mirror control and receiver control (MainWindowControl.cpp) ----
+public:
+    MirrorControlWindow* mirrorControlWindow() const { return m_controlWindow; }
+
 public slots:
     void showShareItemWidget();
+    void slot_OnRequestMirrorControl();
+    void onStartMirrorContrl(bool isPermit);
+    void onStopMirrorContrl();
+    void slot_OnResponseShareItems(bool isPermitted);
+    void slot_OnSendVideoFile();
 
 private:
     void connectControlSignals();
@@ -205,8 +290,20 @@ private:
     void createControlSource();
     void startControlSource();
     void stopControlSource();
+    // The window's own close road: it ends control itself.
     void closeMirrorControlWindow();
-    bool m_isControlRequestForMirrorControl = false;
+    // After the service stopped and before the casting layer goes: the view's farewell still reaches the hub.
+    void releaseMirrorControlWindow();
+    void requestControlPermission(PendingPermission request, const std::function<void()>& onCancel);
+    void endMirrorControl();
+    void shareSelectedFiles();
+    bool m_isMirrorControlPermitted = false;
+    MirrorControlWindow* m_controlWindow = nullptr;
+    std::shared_ptr<ControlSource> m_controlSource;
+    std::shared_ptr<ZkRemoteControlListener> m_remoteControlListener;
+    QStringList m_selectedFiles;
+    std::vector<ZkFileInfo> m_sharedMediaFiles;
+    int m_currentFileIndex = 0;
 
     // ---- image share (MainWindowImages.cpp) ----
 public:
