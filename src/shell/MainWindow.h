@@ -6,10 +6,12 @@
 #include "cast/core/ZkFileInfo.h"
 #include "services/LanguageType.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <string>
@@ -345,16 +347,41 @@ private:
 
     // ---- self-update and network watch (MainWindowUpdate.cpp) ----
 public:
+    // Waited for in a nested event loop; a probe still running then counts as usable.
+    static constexpr int kProbeLimitMs = 3000;
+    static constexpr int kQuitAfterInstallMs = 500;
+
     void checkUpdate();
+    // The About box, made on first use and shown again every later time.
+    void showAboutBox();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void checkWifiChange();
+    void checkWifiChangeOnce();
+    void onNetworkUsabilityChanged(bool usable, const QString& name);
     void connectUpdateSignals();
+    void showUpdateInfo();
+    void onUpdateAvailable(const QString& version, const QString& downloadUrl, bool isForceUpdate);
+    void onUpdateDownloaded(const QString& filePath, const QString& version, bool isForceUpdate);
+    void showUpdateFailure(const QString& reason);
+    // While the start-up offer is open, discovery results wait here and reach the connect page afterwards.
+    void holdSearchedDevices();
+    void releaseSearchedDevices();
     // A network change ends any download in progress.
     void notifyUpdateOfNetworkChange();
     UpdateManager* m_updateManager = nullptr;
     DlgChooseUpdate* m_dlgChooseUpdate = nullptr;
+    MessageBubble* m_updateBubble = nullptr;
     QString m_updateFilePath;
     QString m_updateVersion;
     bool m_isForceUpdate = false;
+    bool m_isWifiCheckRunning = false;
+    bool m_isWifiCheckPending = false;
+    bool m_isHoldingDevices = false;
+    bool m_isPageFedBySearch = false;
+    QList<QVariant> m_heldDevices;
 };
