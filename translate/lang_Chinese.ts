@@ -279,7 +279,7 @@ Then you need to restart Ostreva.</source>
         <name>MainWindow</name>
         <message>
             <source>MainWindow</source>
-            <translation>Ostreva</translation>
+            <translation>主窗口</translation>
         </message>
         <message>
             <source>Ostreva</source>
