@@ -2,6 +2,7 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/imageplayer/ImageEditorManager.h"
 #include "collab/image_share/imageBrowsingWindow.h"
+#include "collab/windows/mirror/MirrorControlWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/adaptors/ZkControlListener.h"
 
@@ -25,12 +26,22 @@ void MainWindow::connectImagesSignals()
 void MainWindow::onCompareImageStart()
 {
     m_isComparingImage = true;
+    // The receiver shows the images side by side on its screen; this computer follows on the mirror control window.
+    onStartMirrorContrl(true);
     m_imageBrowsingWindow->hide();
+    if (m_controlWindow) {
+        m_controlWindow->setIsCompareImage(true);
+        m_controlWindow->setImageBrowsingWindow(m_imageBrowsingWindow);
+    }
 }
 
 void MainWindow::onCompareImageEnd()
 {
     m_isComparingImage = false;
+    if (m_controlWindow) {
+        m_controlWindow->setIsCompareImage(false);
+    }
+    onStopMirrorContrl();
     m_imageBrowsingWindow->show();
 }
 

@@ -405,6 +405,7 @@ void MainWindow::onConnectionEnded()
     slotStopMirror();
     m_mediaPusher.reset();
     closeMirrorControlWindow();
+    closeImageShare();
     if (m_viewStreamWidget) {
         if (m_viewStreamWidget->isShowFullScreen()) {
             m_viewStreamWidget->toggleShowFullScreen();

@@ -4,12 +4,15 @@
 #include "cast/file/FileManager.h"
 #include "cast/mediasink/MediaSink_PC.h"
 #include "cast/search/SearchedDevice.h"
+#include "collab/image_share/imageBrowsingWindow.h"
+#include "collab/windows/mirror/MirrorControlWindow.h"
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/render/YUVOpenGLWidget.h"
 #include "screens/connect/ConnectDeviceWidget.h"
 #include "screens/connect/CustomListItem.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
+#include "screens/widgets/CustomTitleBar.h"
 #include "services/ConfigManager.h"
 #include "shell/MessageBubble.h"
 #include "support/CaseLabel.h"
@@ -652,6 +655,120 @@ TEST_F(MirrorWiring, LosingTheModeratorShutsTheReceiversImagePlayerOnce)
     ASSERT_EQ(countOf(texts, "imageplayer", "shutdown"), 1u);
     EXPECT_EQ(texts[indexOf(texts, "imageplayer", "shutdown")].data, R"({"to":"r1"})");
 }
+
+// The receiver compares images on its screen: this computer follows on the mirror control window, which holds
+// the image browser until the compare ends.
+class ImageCompare : public MirrorWiring
+{
+protected:
+    void SetUp() override
+    {
+        MirrorWiring::SetUp();
+        browser = window()->findChild<imageBrowsingWindow*>("imageBrowsingWindow");
+        ASSERT_NE(browser, nullptr);
+        connectReceiver();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // An empty set opens the browser without any download.
+        receive("imageplayer", "onGetImageList", R"({"deviceId":"r1","list":"","host":"127.0.0.9"})");
+        ASSERT_TRUE(waitUntil([this] { return browser->isVisible(); }));
+    }
+
+    MirrorControlWindow* control() const { return window()->mirrorControlWindow(); }
+
+    void startCompare()
+    {
+        receive("imageplayer", "onStartCompare", R"({"deviceId":"r1","list":["1","2"]})");
+        ASSERT_TRUE(waitUntil([this] { return control() != nullptr && control()->isVisible(); }));
+    }
+
+    imageBrowsingWindow* browser = nullptr;
+};
+
+TEST_F(ImageCompare, StartOpensMirrorControlInCompareMode)
+{
+    recordHub()->clear();
+    startCompare();
+    EXPECT_TRUE(control()->isCompareImage());
+    EXPECT_TRUE(waitUntil([this] { return !browser->isVisible(); }));
+    EXPECT_EQ(sentCount("mediapusher", "invite_pusher"), 1u);
+    EXPECT_EQ(sentCount("control", "start"), 1u);
+    EXPECT_EQ(sentCount("imageplayer", "endCompare"), 0u);
+}
+
+struct CompareEndCase
+{
+    const char* label;
+    bool userCloses; // the mirror control window's close button, else the receiver's end
+    size_t endCompareSent;
+};
+
+void PrintTo(const CompareEndCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CompareEnd : public ImageCompare, public ::testing::WithParamInterface<CompareEndCase>
+{
+};
+
+TEST_P(CompareEnd, GivesTheBrowserBackAndReleasesTheReceiver)
+{
+    const CompareEndCase& c = GetParam();
+    startCompare();
+    recordHub()->clear();
+    if (c.userCloses) {
+        click(control()->titleBar()->findChild<QPushButton*>("closeButton"));
+    } else {
+        receive("imageplayer", "onEndCompare", R"({"deviceId":"r1"})");
+    }
+    EXPECT_TRUE(waitUntil([this] { return browser->isVisible() && !control()->isVisible(); }));
+    EXPECT_FALSE(control()->isCompareImage());
+    EXPECT_EQ(sentCount("control", "stop"), 1u);
+    EXPECT_EQ(sentCount("imageplayer", "endCompare"), c.endCompareSent);
+
+    // The next compare finds the same window again.
+    MirrorControlWindow* first = control();
+    startCompare();
+    EXPECT_EQ(control(), first);
+    EXPECT_TRUE(control()->isCompareImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CompareEnd,
+    ::testing::Values(CompareEndCase { "ByTheReceiver", false, 0 }, CompareEndCase { "ByTheUser", true, 1 }),
+    CaseLabel());
+
+struct ShareAtEndCase
+{
+    const char* label;
+    bool comparing;
+};
+
+void PrintTo(const ShareAtEndCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ShareAtConnectionEnd : public ImageCompare, public ::testing::WithParamInterface<ShareAtEndCase>
+{
+};
+
+TEST_P(ShareAtConnectionEnd, ClosesTheBrowser)
+{
+    const ShareAtEndCase& c = GetParam();
+    if (c.comparing) {
+        startCompare();
+    }
+    click(page->exitButton());
+    EXPECT_TRUE(window()->connectedDeviceId().empty());
+    EXPECT_TRUE(waitUntil([this] { return !browser->isVisible(); }));
+    EXPECT_TRUE(control() == nullptr || !control()->isVisible());
+    EXPECT_TRUE(browser->images().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShareAtConnectionEnd,
+    ::testing::Values(ShareAtEndCase { "BrowserOpen", false }, ShareAtEndCase { "Comparing", true }), CaseLabel());
 
 TEST_F(MirrorWiring, ReceiverNameIsPlainText)
 {
