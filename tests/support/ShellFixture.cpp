@@ -266,9 +266,16 @@ int ShellFixture::closeAndShutDown(int timeoutMs)
     }
     auto* closeButton = find<QWidget>("titleBar")->findChild<QWidget*>("closeButton");
     const int code = runLoop([this, closeButton] { click(closeButton); }, timeoutMs);
-    m_startup->finish();
-    m_shutDown = true;
+    shutDown();
     return code;
+}
+
+void ShellFixture::shutDown()
+{
+    if (m_startup && !m_shutDown) {
+        m_startup->finish();
+    }
+    m_shutDown = true;
 }
 
 void ShellFixture::saveFailurePictures()

@@ -79,6 +79,8 @@ protected:
     int closeAndShutDown(int timeoutMs = kWaitMs);
     // Runs the event loop until something ends it or the limit passes (then kLoopStillRunning).
     int runLoop(const std::function<void()>& first, int timeoutMs = kWaitMs);
+    // The program's shut-down as main runs it after the loop (window, hub, lock, a requested restart).
+    void shutDown();
     bool isShutDown() const { return m_shutDown; }
 
     std::shared_ptr<RecordingHub> recordHub() const { return RecordingHub::current(); }
