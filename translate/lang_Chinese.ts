@@ -377,6 +377,14 @@ Then you need to restart Ostreva.</source>
             <source>No</source>
             <translation>否</translation>
         </message>
+        <message>
+            <source>Connect failed</source>
+            <translation>连接失败</translation>
+        </message>
+        <message>
+            <source>&lt;span&gt;Please check:&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.If the IP or PIN code is correct;&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.If your device is connected to the same  network with the&lt;/span&gt;&lt;br&gt;&lt;span&gt;receiver;&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.If the isolation function of the router is disabled.&lt;/span&gt;</source>
+            <translation>&lt;span&gt;请检查：&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.IP 或 PIN 码是否正确；&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.您的设备是否与&lt;/span&gt;&lt;br&gt;&lt;span&gt;接收端连接在同一网络；&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.路由器的隔离功能是否已关闭。&lt;/span&gt;</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>
@@ -409,6 +417,61 @@ Then you need to restart Ostreva.</source>
         <message>
             <source>%1</source>
             <translation>%1</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConnectDeviceWidget</name>
+        <message>
+            <source>Connect to device</source>
+            <translation>连接设备</translation>
+        </message>
+        <message>
+            <source>Session ID or IP</source>
+            <translation>会话 ID 或 IP</translation>
+        </message>
+        <message>
+            <source>Incorrect information,please try again</source>
+            <translation>信息有误，请重试</translation>
+        </message>
+        <message>
+            <source>Or</source>
+            <translation>或</translation>
+        </message>
+        <message>
+            <source>Available devices</source>
+            <translation>可用设备</translation>
+        </message>
+        <message>
+            <source>My devices</source>
+            <translation>我的设备</translation>
+        </message>
+        <message>
+            <source>Make sure you are connected to the same network as the</source>
+            <translation>请确保您与</translation>
+        </message>
+        <message>
+            <source>receiver:</source>
+            <translation>接收端连接在同一网络：</translation>
+        </message>
+        <message>
+            <source>Current network:</source>
+            <translation>当前网络：</translation>
+        </message>
+        <message>
+            <source>&lt;table&gt;&lt;tr&gt;&lt;td width='20'&gt;&lt;img src='%1' width='16' height='16'&gt;&lt;/td&gt;&lt;td&gt;&lt;span style='color: black;font-size:14px'&gt;Make sure you are connected to the same network as the &lt;br&gt; receiver:&lt;/span&gt;&lt;span style='color: blue;font-size:14px'&gt;Current network:%2&lt;/span&gt;&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</source>
+            <translation>&lt;table&gt;&lt;tr&gt;&lt;td width='20'&gt;&lt;img src='%1' width='16' height='16'&gt;&lt;/td&gt;&lt;td&gt;&lt;span style='color: black;font-size:14px'&gt;请确保您与 &lt;br&gt; 接收端连接在同一网络：&lt;/span&gt;&lt;span style='color: blue;font-size:14px'&gt;当前网络：%2&lt;/span&gt;&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;</translation>
+        </message>
+        <message>
+            <source>Device Remark</source>
+            <translation>设备备注</translation>
+        </message>
+        <message>
+            <source>Connecting</source>
+            <translation>正在连接</translation>
+        </message>
+        <message>
+            <source>It may take few seconds.</source>
+            <translation>可能需要几秒钟。</translation>
         </message>
     </context>
 </TS>

@@ -4,6 +4,7 @@
 #include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
+#include "platform/network/IHotspotJoiner.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 #include "platform/update/IPackageInstaller.h"
@@ -35,5 +36,6 @@ public:
 
     static std::shared_ptr<IDesktopLauncher> createDesktop();
     static std::shared_ptr<IPackageInstaller> createPackageInstaller();
+    static std::shared_ptr<IHotspotJoiner> createHotspotJoiner();
     static std::shared_ptr<IVirtualCamera> createVirtualCamera();
 };

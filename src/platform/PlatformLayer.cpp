@@ -116,6 +116,11 @@ void PlatformLayer::setDesktop(std::shared_ptr<IDesktopLauncher> desktop)
     put(registry().desktop, std::move(desktop));
 }
 
+std::shared_ptr<IHotspotJoiner> PlatformLayer::hotspotJoiner()
+{
+    return DefaultPlatform::createHotspotJoiner();
+}
+
 std::shared_ptr<IVirtualCamera> PlatformLayer::virtualCamera()
 {
     return getOrCreate(registry().virtualCamera, &DefaultPlatform::createVirtualCamera);

@@ -5,6 +5,7 @@
 #include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
+#include "platform/network/IHotspotJoiner.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
 
@@ -44,4 +45,7 @@ public:
     // The virtual camera of the virtual devices page.
     static std::shared_ptr<IVirtualCamera> virtualCamera();
     static void setVirtualCamera(std::shared_ptr<IVirtualCamera> camera);
+
+    // Made anew for every join; tests put a stand-in tool first on PATH.
+    static std::shared_ptr<IHotspotJoiner> hotspotJoiner();
 };

@@ -1,5 +1,7 @@
 #include "platform/ServiceAddress.h"
 
+#include "platform/hub/sim/SimHub.h"
+
 namespace {
 
 struct Entry
@@ -13,7 +15,20 @@ const Entry kEntries[] = {
     { "OSTREVA_UPDATE_URL", OSTREVA_DEFAULT_UPDATE_URL },
     { "OSTREVA_WEBSITE_URL", OSTREVA_DEFAULT_WEBSITE_URL },
     { "OSTREVA_PROBE_URL", OSTREVA_DEFAULT_PROBE_URL },
+    { "OSTREVA_JOIN_URL", "" },
 };
+
+// With the simulated receivers their own service answers, so codes work without any network.
+QString joinServiceFallback()
+{
+    if (const auto sim = SimHub::current()) {
+        const std::string url = sim->joinCodeServiceUrl();
+        if (!url.empty()) {
+            return QString::fromStdString(url);
+        }
+    }
+    return QString::fromLatin1(ServiceAddress::kNoJoinService);
+}
 
 } // namespace
 
@@ -23,7 +38,11 @@ QString ServiceAddress::of(Service service)
     if (qEnvironmentVariableIsSet(entry.variable)) {
         return qEnvironmentVariable(entry.variable).trimmed();
     }
-    return QString::fromUtf8(entry.buildDefault).trimmed();
+    const QString builtIn = QString::fromUtf8(entry.buildDefault).trimmed();
+    if (service == Join && builtIn.isEmpty()) {
+        return joinServiceFallback();
+    }
+    return builtIn;
 }
 
 const char* ServiceAddress::variableName(Service service)

@@ -11,7 +11,10 @@ public:
         Update, // OSTREVA_UPDATE_URL: base of the update query
         Website, // OSTREVA_WEBSITE_URL: base of the help and privacy pages
         Probe, // OSTREVA_PROBE_URL: the reachability probe
+        Join, // OSTREVA_JOIN_URL: the join-code service; else the simulated receivers' own, else kNoJoinService
     };
+    // Fails at once without reaching any network.
+    static constexpr const char* kNoJoinService = "http://join.invalid";
 
     static QString of(Service service);
     static const char* variableName(Service service);

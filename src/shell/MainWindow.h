@@ -17,6 +17,7 @@ QT_WARNING_DISABLE_DEPRECATED
 QT_WARNING_POP
 
 class AboutWidget;
+class ConnectDeviceWidget;
 class ConnectedWidget;
 class CustomMessageBox;
 class CustomTitleBar;
@@ -45,6 +46,7 @@ class ZkControlListener;
 class ZkEngageListener;
 class audioSource;
 class deviceSearchedListener;
+class imageBrowsingWindow;
 class inputDialog;
 class mediaPusherListener;
 class mediaSinkListener;
@@ -166,7 +168,14 @@ private:
     void disconnectConnectPage();
     void closeConnectPageMessages();
     std::string connectPageDeviceId() const;
+    // Until the mirroring area brings its own "Connect failed" slot.
+    void showConnectFailedBox();
     QWidget* m_connectPage = nullptr;
+    ConnectDeviceWidget* m_connectDeviceWidget = nullptr;
+
+public:
+    // For tests.
+    ConnectDeviceWidget* connectDeviceWidget() const { return m_connectDeviceWidget; }
 
     // ---- mirroring (MainWindowMirror.cpp) ----
 private:
@@ -194,9 +203,18 @@ private:
     bool m_isControlRequestForMirrorControl = false;
 
     // ---- image share (MainWindowImages.cpp) ----
+public:
+    // Ends an open image share without a word to the receiver: the connection ended.
+    void closeImageShare();
+
 private:
     void createImageBrowsingWidget();
     void connectImagesSignals();
+    void onCompareImageStart();
+    void onCompareImageEnd();
+    // The moderator role was taken away: the receiver hears the share end, then the browser closes.
+    void onImageShareModeratorLost();
+    imageBrowsingWindow* m_imageBrowsingWindow = nullptr;
     bool m_isComparingImage = false;
 
     // ---- settings menu, left tabs, view and virtual devices pages (MainWindowSettings.cpp) ----

@@ -31,6 +31,8 @@ public:
     void updateStatus(int state, std::string file, std::string to, bool isPlayer);
     void updatePosition(std::string file, std::string position, std::string to, bool isPlayer);
     void updateStaticHost(std::string host);
+    // The connected receiver's host, the one other features may fetch from too; any thread.
+    std::string staticHost();
     void release();
 
     void onSendFile(std::string file, std::string ofile, std::string deviceId) override;
@@ -40,8 +42,6 @@ public:
     void onPreviewFile(std::string id, std::string deviceId) override;
 
 private:
-    std::string staticHost();
-
     std::shared_ptr<FileProcessor> processor_;
     ZkListenerList<IFileListener> listeners_;
     // Written on the main thread, read on the hub library's thread.

@@ -13,6 +13,7 @@
 #include "platform/desktop/linux/LinuxDesktopLauncher.h"
 #include "platform/display/linux/X11DisplayLayout.h"
 #include "platform/network/linux/LinuxNetworkInfo.h"
+#include "platform/network/linux/NmcliHotspotJoiner.h"
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
 #include "platform/update/linux/TarPackageInstaller.h"
 
@@ -86,6 +87,11 @@ std::shared_ptr<IDesktopLauncher> DefaultPlatform::createDesktop()
 std::shared_ptr<IPackageInstaller> DefaultPlatform::createPackageInstaller()
 {
     return std::make_shared<TarPackageInstaller>();
+}
+
+std::shared_ptr<IHotspotJoiner> DefaultPlatform::createHotspotJoiner()
+{
+    return std::make_shared<NmcliHotspotJoiner>();
 }
 
 std::shared_ptr<IVirtualCamera> DefaultPlatform::createVirtualCamera()

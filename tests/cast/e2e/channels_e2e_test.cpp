@@ -35,7 +35,8 @@ TEST_F(ChannelsEndToEnd, ImagePlayerReportsReachTheApplication)
     }
     ASSERT_TRUE(sim->initiate(9100, "imageplayer.onPreviewImage", R"({"id":"2"})"));
     EXPECT_EQ(trail->next(6, kWaitMs),
-        (Events { "images sim-9100 id=1&path=" + port + "/images/1.png,id=2&path=" + port + "/images/2.png " + ip,
+        (Events { "images sim-9100 id=1&path=" + port + "/images/1.png,id=2&path=" + port
+                + "/images/2.jpg,id=3&path=" + port + "/images/3.png,id=4&path=" + port + "/images/4.gif " + ip,
             "image view sim-9100 1 1.5 0.25 0.5", "compare sim-9100 1,2", "compare end sim-9100",
             "image shutdown sim-9100", "image preview sim-9100 2" }));
 

@@ -75,6 +75,14 @@ public:
         return newTexts();
     }
 
+    // Waits until `count` texts arrived since the last newTexts(), for what comes later than an answer.
+    bool waitForTexts(size_t count, int timeoutMs = kWaitMs)
+    {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(
+            guard, std::chrono::milliseconds(timeoutMs), [&] { return texts_.size() >= seen_ + count; });
+    }
+
     bool waitForMedia(size_t videos, size_t audios)
     {
         std::unique_lock<std::mutex> guard(lock_);

@@ -1,9 +1,13 @@
 // The simulated receivers' web server, spoken to over a plain socket so that every byte and every closed
 // connection is the test's own: routes, POST services, paced and stalled answers, stop, and where it listens.
+#include "SimProgram.h"
 #include "platform/hub/sim/SimHostAddress.h"
 #include "platform/hub/sim/SimHttpServer.h"
 #include "platform/hub/sim/SimHub.h"
+#include "platform/hub/sim/SimPictures.h"
+#include "platform/hub/sim/SimScript.h"
 
+#include <QImage>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
@@ -312,5 +316,86 @@ TEST(SimHubHttp, ServesOnTheReceiversAddressFromStartToStop)
     EXPECT_EQ(hub->httpPort(), 0);
     EXPECT_TRUE(stalled.readAll());
     EXPECT_TRUE(refused("127.0.0.3", port));
+}
+} // namespace
+
+namespace {
+bool near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40
+        && std::abs(qBlue(a) - qBlue(b)) <= 40;
+}
+
+// Red, green, blue, yellow clockwise from the top left; a crop is the top left quadrant.
+TEST(SimPictures, EachRouteDecodesToItsPicture)
+{
+    auto hub = std::make_shared<SimHub>(std::vector<SimReceiverProfile> {});
+    hub->start(nullptr);
+    const QRgb red = qRgb(220, 40, 40);
+    const QRgb green = qRgb(40, 180, 60);
+    const QRgb blue = qRgb(40, 80, 220);
+    const QRgb yellow = qRgb(240, 210, 40);
+    ASSERT_FALSE(SimPictures::all().empty());
+    for (const auto& picture : SimPictures::all()) {
+        std::string path = picture.path;
+        if (path.back() == '*') {
+            path.replace(path.size() - 1, 1, "shot-3.png");
+        }
+        const Fetched got = fetch(hub->httpPort(), "GET", path);
+        ASSERT_EQ(got.status, 200) << path;
+        EXPECT_EQ(got.body, std::string(reinterpret_cast<const char*>(picture.bytes), picture.size)) << path;
+        const QImage image = QImage::fromData(QByteArray::fromStdString(got.body));
+        ASSERT_FALSE(image.isNull()) << path;
+        const int w = image.width();
+        const int h = image.height();
+        if (path.rfind("/crop/", 0) == 0) {
+            EXPECT_TRUE(near(image.pixel(w / 4, h / 4), red)) << path;
+            EXPECT_TRUE(near(image.pixel(w - 2, 1), red)) << path;
+        } else {
+            EXPECT_TRUE(near(image.pixel(w / 4, h / 4), red)) << path;
+            EXPECT_TRUE(near(image.pixel(3 * w / 4, h / 4), green)) << path;
+            EXPECT_TRUE(near(image.pixel(3 * w / 4, 3 * h / 4), blue)) << path;
+            EXPECT_TRUE(near(image.pixel(w / 4, 3 * h / 4), yellow)) << path;
+        }
+    }
+    const QImage landscape
+        = QImage::fromData(QByteArray::fromStdString(fetch(hub->httpPort(), "GET", "/images/1.png").body));
+    const QImage portrait
+        = QImage::fromData(QByteArray::fromStdString(fetch(hub->httpPort(), "GET", "/images/2.jpg").body));
+    EXPECT_GT(landscape.width(), landscape.height());
+    EXPECT_LT(portrait.width(), portrait.height());
+    EXPECT_EQ(fetch(hub->httpPort(), "GET", "/images/9.png").status, 404);
+    EXPECT_EQ(fetch(hub->httpPort(), "GET", "/crop/9.png").status, 404);
+    hub->stop();
+}
+
+TEST(SimHubPlay, GalleryPlaysItsTourOnceConnected)
+{
+    SimProgram program(SimScript::defaultReceivers());
+    const SimHub::ReceiverState gallery = program.sim().receiver(9002);
+    EXPECT_EQ(gallery.name, "Sim Gallery");
+    EXPECT_FALSE(program.sim().play(9002, "no.such.tour"));
+    EXPECT_FALSE(program.sim().play(9999, "images.tour"));
+
+    program.connect(9002);
+    const SimScript::Sequence* tour = SimScript::sequence("images.tour");
+    ASSERT_NE(tour, nullptr);
+    int totalMs = 0;
+    for (const auto& step : tour->steps) {
+        totalMs += step.delayMs;
+    }
+    ASSERT_TRUE(program.waitForTexts(tour->steps.size(), totalMs + SimProgram::kWaitMs));
+    const auto texts = program.newTexts();
+    ASSERT_EQ(texts.size(), tour->steps.size());
+    const std::string http = std::to_string(program.sim().httpPort());
+    EXPECT_EQ(texts[0],
+        R"({"address":"imageplayer","action":"onGetImageList","data":{"deviceId":"sim-9002","list":"id=1&path=)" + http
+            + "/images/1.png,id=2&path=" + http + "/images/2.jpg,id=3&path=" + http + "/images/3.png,id=4&path=" + http
+            + R"(/images/4.gif","host":")" + program.ip() + R"("}})");
+    const char* actions[]
+        = { "onGetImageList", "onPreviewImage", "onUpdateImage", "onUpdateImage", "onCropImage", "onPreviewImage" };
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(texts[i].find(std::string(R"("action":")") + actions[i] + "\""), std::string::npos) << texts[i];
+    }
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/hub/sim/SimJson.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 // "ws://host:port/?query": the host part.
@@ -13,6 +14,22 @@ std::string hostOf(const std::string& url)
     const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
     const size_t end = url.find_first_of(":/?", start);
     return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+// "%XX" escapes back to their bytes; anything malformed stays as it is.
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+            && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::string queryValue(const std::string& url, const std::string& key)
@@ -68,7 +85,7 @@ void SimConnections::connect(const rapidjson::Value& data)
         drop(*receiver);
     }
     receiver->connectorId = id;
-    receiver->senderName = queryValue(url, "name");
+    receiver->senderName = percentDecoded(queryValue(url, "name"));
     outbox_.deliverEvent(SimScript::Event::DeviceAdded, receiver);
     outbox_.deliverEvent(SimScript::Event::CreateSuccess, receiver);
     if (!receiver->profile.sessionCode.empty()) {

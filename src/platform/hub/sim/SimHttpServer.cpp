@@ -119,7 +119,8 @@ bool SimHttpServer::start(const std::string& address)
         const int remotePort = in.remote_port;
         const bool stall = route.stall;
         const size_t sliceBytes = std::max<size_t>(1, size_t(route.bytesPerSecond) * kSliceMs / 1000);
-        out.set_content_provider(body->size(), route.contentType.c_str(),
+        out.set_content_provider(
+            body->size(), route.contentType.c_str(),
             [this, body, stall, sliceBytes, localPort, remotePort, fd = -2](
                 size_t offset, size_t length, httplib::DataSink& sink) mutable {
                 if (fd == -2) {
@@ -127,7 +128,6 @@ bool SimHttpServer::start(const std::string& address)
                 }
                 while (stall) {
                     if (peerLeft(fd)) {
-                        countAbandoned();
                         return false;
                     }
                     if (!pause(kWatchMs)) {
@@ -138,11 +138,13 @@ bool SimHttpServer::start(const std::string& address)
                     return false;
                 }
                 const size_t count = std::min(sliceBytes, length);
-                if (peerLeft(fd) || !sink.write(body->data() + offset, count)) {
+                return !peerLeft(fd) && sink.write(body->data() + offset, count);
+            },
+            // Also when the headers never got out; an answer the server's stop ended is not counted.
+            [this](bool success) {
+                if (!success) {
                     countAbandoned();
-                    return false;
                 }
-                return true;
             });
     });
     engine->Post(".*", [this](const httplib::Request& in, httplib::Response& out) {
@@ -211,12 +213,6 @@ void SimHttpServer::serve(const std::string& path, Route route)
     routes_[path] = std::move(route);
 }
 
-void SimHttpServer::remove(const std::string& path)
-{
-    std::lock_guard<std::mutex> guard(lock_);
-    routes_.erase(path);
-}
-
 void SimHttpServer::handlePost(const std::string& prefix, PostHandler handler)
 {
     std::lock_guard<std::mutex> guard(lock_);
@@ -270,6 +266,9 @@ void SimHttpServer::countAbandoned()
 {
     {
         std::lock_guard<std::mutex> guard(lock_);
+        if (!running_) {
+            return;
+        }
         ++abandoned_;
     }
     changed_.notify_all();
@@ -278,7 +277,18 @@ void SimHttpServer::countAbandoned()
 bool SimHttpServer::lookUp(const std::string& path, Route& route) const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    const auto found = routes_.find(path);
+    auto found = routes_.find(path);
+    if (found == routes_.end()) {
+        size_t best = 0;
+        for (auto entry = routes_.begin(); entry != routes_.end(); ++entry) {
+            const std::string& key = entry->first;
+            if (!key.empty() && key.back() == '*' && key.size() > best
+                && path.compare(0, key.size() - 1, key, 0, key.size() - 1) == 0) {
+                best = key.size();
+                found = entry;
+            }
+        }
+    }
     if (found == routes_.end()) {
         return false;
     }

@@ -55,9 +55,9 @@ public:
     // "http://<address>:<port>" while running, else empty.
     std::string origin() const;
 
-    // Replaces the answer to GET of this exact path (no query).
+    // Replaces the answer to GET of this exact path (no query); a path ending in "*" answers every path below
+    // it that has no answer of its own.
     void serve(const std::string& path, Route route);
-    void remove(const std::string& path);
     // POST to any path starting with prefix; the longest prefix wins. Other methods and paths answer 404.
     void handlePost(const std::string& prefix, PostHandler handler);
 

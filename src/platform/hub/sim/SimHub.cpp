@@ -3,6 +3,7 @@
 #include "platform/hub/HubInbound.h"
 #include "platform/hub/sim/SimHostAddress.h"
 #include "platform/hub/sim/SimJson.h"
+#include "platform/hub/sim/SimPictures.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,9 +31,24 @@ SimHub::SimHub(std::vector<SimReceiverProfile> receivers)
           })
     , initiatives_(outbox_)
     , connections_(outbox_, receivers_, streams_, pushes_)
+    , joinCodes_([this] { return address(); },
+          [this](const std::string& code, std::string& name) {
+              std::lock_guard<std::mutex> guard(lock_);
+              const SimReceiver* receiver = receivers_.byJoinCode(code);
+              if (receiver) {
+                  name = receiver->profile.name;
+              }
+              return receiver != nullptr;
+          })
 {
     for (auto& profile : receivers) {
         receivers_.add(std::move(profile));
+    }
+    for (const auto& picture : SimPictures::all()) {
+        SimHttpServer::Route route;
+        route.contentType = picture.contentType;
+        route.body.assign(reinterpret_cast<const char*>(picture.bytes), picture.size);
+        http_.serve(picture.path, std::move(route));
     }
 }
 
@@ -49,6 +65,7 @@ std::shared_ptr<SimHub> SimHub::current()
 
 void SimHub::start(HubInbound* inbound)
 {
+    joinCodes_.install(http_);
     http_.start(address());
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -63,6 +80,8 @@ void SimHub::start(HubInbound* inbound)
 void SimHub::stop()
 {
     scheduler_.stop();
+    // Held join replies would keep the server's threads from ending.
+    joinCodes_.stop();
     http_.stop();
     std::lock_guard<std::mutex> guard(lock_);
     outbox_.setInbound(nullptr);
@@ -186,7 +205,9 @@ void SimHub::onSearch(const rapidjson::Value& data)
 
 void SimHub::onConnect(const rapidjson::Value& data)
 {
+    const auto before = connectedPorts();
     connections_.connect(data);
+    playNewlyConnected(before);
 }
 
 void SimHub::onDisconnect(const rapidjson::Value& data)
@@ -196,7 +217,71 @@ void SimHub::onDisconnect(const rapidjson::Value& data)
 
 void SimHub::onCheckSessionCode(const rapidjson::Value& data)
 {
+    const auto before = connectedPorts();
     connections_.checkSessionCode(data);
+    playNewlyConnected(before);
+}
+
+std::set<int> SimHub::connectedPorts() const
+{
+    std::set<int> ports;
+    for (const auto& entry : receivers_.all()) {
+        if (entry.second->connected) {
+            ports.insert(entry.first);
+        }
+    }
+    return ports;
+}
+
+void SimHub::playNewlyConnected(const std::set<int>& before)
+{
+    for (int port : connectedPorts()) {
+        const SimReceiver* receiver = receivers_.byPort(port);
+        const SimScript::Sequence* sequence
+            = receiver == nullptr ? nullptr : SimScript::sequence(receiver->profile.playOnConnected);
+        if (before.count(port) == 0 && sequence != nullptr) {
+            schedule(port, *sequence);
+        }
+    }
+}
+
+bool SimHub::play(int port, const std::string& name)
+{
+    const SimScript::Sequence* sequence = SimScript::sequence(name);
+    bool found = false;
+    script([&] {
+        found = sequence != nullptr && receivers_.byPort(port) != nullptr;
+        if (found) {
+            schedule(port, *sequence);
+        }
+    });
+    return found;
+}
+
+void SimHub::schedule(int port, const SimScript::Sequence& sequence)
+{
+    int dueMs = 0;
+    for (const auto& step : sequence.steps) {
+        dueMs += step.delayMs;
+        scheduler_.postAfter(dueMs, [this, port, &step] { runStep(port, step); });
+    }
+}
+
+void SimHub::runStep(int port, const SimScript::Step& step)
+{
+    const SimScript::Initiative* row = SimScript::initiative(step.initiative);
+    rapidjson::Document arguments;
+    if (row == nullptr || !SimJson::parseObject(step.arguments, arguments)) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        SimReceiver* receiver = receivers_.byPort(port);
+        if (receiver != nullptr) {
+            initiatives_.run(*receiver, *row, arguments);
+        }
+    }
+    changed();
 }
 
 void SimHub::onSendMessage(const rapidjson::Value& data)

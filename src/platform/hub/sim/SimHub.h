@@ -4,6 +4,7 @@
 #include "platform/hub/sim/SimConnections.h"
 #include "platform/hub/sim/SimHttpServer.h"
 #include "platform/hub/sim/SimInitiatives.h"
+#include "platform/hub/sim/SimJoinCodeService.h"
 #include "platform/hub/sim/SimMediaIntake.h"
 #include "platform/hub/sim/SimOutbox.h"
 #include "platform/hub/sim/SimPushes.h"
@@ -89,6 +90,9 @@ public:
     int httpPort() const { return http_.port(); }
     // Sets what GET of this path answers: bytes, status, a pace or a stall.
     void serve(const std::string& path, SimHttpServer::Route route) { http_.serve(path, std::move(route)); }
+    // The join-code service's base address on that server; empty while stopped.
+    std::string joinCodeServiceUrl() const { return http_.origin(); }
+    SimJoinCodeService& joinCodes() { return joinCodes_; }
 
     // Replaces every receiver without a word to the program (for set-up before anything ran).
     void setReceivers(std::vector<SimReceiverProfile> profiles);
@@ -102,6 +106,9 @@ public:
     // JSON object overriding the row's defaults. False when there is no such receiver or row, or its gate
     // (connected, touch reception on) is closed; then nothing is sent.
     bool initiate(int port, const std::string& initiative, const std::string& argumentsJson = "{}");
+    // The receiver plays a sequence of SimScript: each step after its delay, on the backend's thread, gated
+    // like its initiative. False when there is no such receiver or sequence.
+    bool play(int port, const std::string& sequence);
     // Shorthands for common initiatives.
     bool requestMirror(int port) { return initiate(port, "mirro.onRequest"); }
     bool changeControlStatus(int port, int status);
@@ -161,6 +168,11 @@ private:
 
     // Runs with lock_ held.
     void announce(SimReceiver& receiver, const char* action);
+    void schedule(int port, const SimScript::Sequence& sequence);
+    void runStep(int port, const SimScript::Step& step);
+    // Ports of the receivers connected now.
+    std::set<int> connectedPorts() const;
+    void playNewlyConnected(const std::set<int>& before);
     void streamTick(int port, uint64_t generation);
     void changed();
 
@@ -168,6 +180,7 @@ private:
     SimMediaIntake intake_;
     // Its handlers may take lock_, so it starts and stops outside it.
     SimHttpServer http_;
+    SimJoinCodeService joinCodes_;
 
     mutable std::mutex lock_;
     // The parts below, and what follows them, only under lock_.

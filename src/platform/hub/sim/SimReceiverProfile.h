@@ -18,6 +18,8 @@ struct SimReceiverProfile
     std::string sessionCode;
     // Non-empty: "ssid_gen"/"decode" of this code answers with the receiver's address.
     std::string decodeCode;
+    // Non-empty: the join-code service answers this code with the receiver's address and hotspot.
+    std::string joinCode;
     // Answers to the requests of the reply table, by question ("mirro.request" -> "accept", "refuse", "silent").
     std::map<std::string, std::string> answers;
     SimStreamPlan stream = SimStreamPlan::paced();
@@ -25,4 +27,6 @@ struct SimReceiverProfile
     bool holdPushes = false;
     // Answers "mdns" searches; a hidden receiver can still be reached by address.
     bool discoverable = true;
+    // Non-empty: a sequence of SimScript this receiver plays each time a connection to it completes.
+    std::string playOnConnected;
 };

@@ -75,3 +75,13 @@ SimReceiver* SimReceivers::byDecodeCode(const std::string& code)
     }
     return nullptr;
 }
+
+SimReceiver* SimReceivers::byJoinCode(const std::string& code)
+{
+    for (auto& entry : receivers_) {
+        if (entry.second->present && !code.empty() && entry.second->profile.joinCode == code) {
+            return entry.second.get();
+        }
+    }
+    return nullptr;
+}

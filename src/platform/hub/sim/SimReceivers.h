@@ -30,6 +30,7 @@ public:
     SimReceiver* byConnector(const std::string& connectorId);
     // The present receiver that answers "ssid_gen"/"decode" for this code.
     SimReceiver* byDecodeCode(const std::string& code);
+    SimReceiver* byJoinCode(const std::string& code);
 
 private:
     Map receivers_;

@@ -103,6 +103,8 @@ const std::vector<SimScript::Initiative>& initiativeTable()
         { "DLNA.SetAVTransportURI", Gate::Always,
             R"({"uri":"http://${ip}:${httpPort}/media/clip.mp4","contentFormat":"video/mp4"})",
             { R"({"address":"DLNA","action":"SetAVTransportURI","data":{"uri":"${arg.uri}","contentFormat":"${arg.contentFormat}"}})" } },
+        { "ssid_gen.onDecode", Gate::Always, R"({"ip":"${ip}"})",
+            { R"({"address":"ssid_gen","action":"onDecode","data":{"ip":"${arg.ip}"}})" } },
         { "DLNA.Play", Gate::Always, "{}", { R"({"address":"DLNA","action":"Play","data":{}})" } },
         { "DLNA.Pause", Gate::Always, "{}", { R"({"address":"DLNA","action":"Pause","data":{}})" } },
         { "DLNA.Stop", Gate::Always, "{}", { R"({"address":"DLNA","action":"Stop","data":{}})" } },
@@ -127,9 +129,9 @@ const std::vector<SimScript::Initiative>& initiativeTable()
             { R"({"address":"file","action":"onUpdatePosition","data":{"file":"${arg.file}","duration":"${arg.duration}","deviceId":"${deviceId}"}})" } },
         { "file.onPreviewFile", Gate::Connected, R"({"id":"1"})",
             { R"({"address":"file","action":"onPreviewFile","data":{"id":"${arg.id}","deviceId":"${deviceId}"}})" } },
-        // Image list entries are "id=<id>&path=<port>/<path>", joined by commas.
+        // Image list entries are "id=<id>&path=<port>/<path>", joined by commas; by default the pictures served.
         { "imageplayer.onGetImageList", Gate::Connected,
-            R"({"list":"id=1&path=${httpPort}/images/1.png,id=2&path=${httpPort}/images/2.png"})",
+            R"({"list":"id=1&path=${httpPort}/images/1.png,id=2&path=${httpPort}/images/2.jpg,id=3&path=${httpPort}/images/3.png,id=4&path=${httpPort}/images/4.gif"})",
             { R"({"address":"imageplayer","action":"onGetImageList","data":{"deviceId":"${deviceId}","list":"${arg.list}","host":"${ip}"}})" } },
         { "imageplayer.onPreviewImage", Gate::Connected, R"({"id":"1"})",
             { R"({"address":"imageplayer","action":"onPreviewImage","data":{"deviceId":"${deviceId}","id":"${arg.id}"}})" } },
@@ -143,6 +145,21 @@ const std::vector<SimScript::Initiative>& initiativeTable()
             { R"({"address":"imageplayer","action":"onShutDown","data":{"deviceId":"${deviceId}"}})" } },
         { "imageplayer.onCropImage", Gate::Connected, R"({"id":"1"})",
             { R"({"address":"imageplayer","action":"onCropImage","data":{"deviceId":"${deviceId}","id":"${arg.id}","MapCropPath":"${httpPort}/crop/${arg.id}.png","host":"${ip}"}})" } },
+    };
+    return table;
+}
+
+const std::vector<SimScript::Sequence>& sequenceTable()
+{
+    constexpr int kApartMs = 2000;
+    static const std::vector<SimScript::Sequence> table = {
+        // Offers the served set, then chooses, zooms, turns and crops, leaving the share open.
+        { "images.tour",
+            { { 1000, "imageplayer.onGetImageList", "{}" }, { kApartMs, "imageplayer.onPreviewImage", R"({"id":"2"})" },
+                { kApartMs, "imageplayer.onUpdateImage", R"({"direction":0,"zoom":1.5,"x":0.1,"y":0.05})" },
+                { kApartMs, "imageplayer.onUpdateImage", R"({"direction":1,"zoom":1,"x":0,"y":0})" },
+                { kApartMs, "imageplayer.onCropImage", R"({"id":"2"})" },
+                { kApartMs, "imageplayer.onPreviewImage", R"({"id":"1"})" } } },
     };
     return table;
 }
@@ -187,19 +204,35 @@ std::vector<std::string> SimScript::initiativeNames()
     return names;
 }
 
+const SimScript::Sequence* SimScript::sequence(const std::string& name)
+{
+    for (const auto& row : sequenceTable()) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<SimReceiverProfile> SimScript::defaultReceivers()
 {
-    // Typed addresses and decoded codes connect on port 9000, so one receiver stands there.
+    // Typed addresses and both kinds of code connect on port 9000, so one receiver stands there and only it
+    // has codes.
     SimReceiverProfile board;
     board.kind = "board";
     board.name = "Sim Board";
     board.port = 9000;
     board.decodeCode = "SIMBOARD";
+    board.joinCode = "700700";
     SimReceiverProfile box;
     box.kind = "box";
     box.name = "Sim Box";
     box.port = 9001;
     box.sessionCode = "1234";
-    box.decodeCode = "SIMBOX";
-    return { board, box };
+    SimReceiverProfile gallery;
+    gallery.kind = "board";
+    gallery.name = "Sim Gallery";
+    gallery.port = 9002;
+    gallery.playOnConnected = "images.tour";
+    return { board, box, gallery };
 }

@@ -74,11 +74,26 @@ public:
         std::vector<const char*> messages;
     };
 
+    // A named sequence of initiatives a receiver plays, each step after the previous one by its delay and
+    // gated like its initiative (SimHub::play, SimReceiverProfile::playOnConnected).
+    struct Step
+    {
+        int delayMs;
+        const char* initiative;
+        const char* arguments;
+    };
+    struct Sequence
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+
     static const Kind* kind(const std::string& name);
     static const char* event(Event event);
     static const std::vector<Reply>& replies();
     static const Initiative* initiative(const std::string& name);
     static std::vector<std::string> initiativeNames();
+    static const Sequence* sequence(const std::string& name);
     // The receivers the program meets when nobody set any: what a person running it with the simulator sees.
     static std::vector<SimReceiverProfile> defaultReceivers();
 };

@@ -1,0 +1,170 @@
+#include "collab/image_share/ImageListener.h"
+
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/file/FileManager.h"
+#include "cast/imageplayer/ImageEditorManager.h"
+
+#include <QBuffer>
+#include <QDebug>
+#include <QImageReader>
+#include <QThread>
+
+namespace {
+std::string connectedReceiverHost()
+{
+    const auto files = DiZazaDuviri::getInstance()->getFileManager();
+    return files ? files->staticHost() : std::string();
+}
+} // namespace
+
+ImageListener::ImageListener(std::function<std::string()> receiverHost)
+    : QObject(nullptr)
+{
+    qRegisterMetaType<q_image>("q_image");
+    qRegisterMetaType<QList<q_image>>("QList<q_image>");
+    qRegisterMetaType<QList<ImageData>>("QList<ImageData>");
+    qRegisterMetaType<ImageInfo::Operation>("ImageInfo::Operation");
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<ImageData>("ImageData");
+
+    thread_ = new QThread(this);
+    worker_ = new Worker(receiverHost ? std::move(receiverHost) : connectedReceiverHost);
+    worker_->moveToThread(thread_);
+    connect(this, &ImageListener::triggerDownload, worker_, &Worker::handleDownload);
+    connect(this, &ImageListener::triggerCrop, worker_, &Worker::handleCrop);
+    connect(worker_, &Worker::downloadCompleted, this, &ImageListener::handleDownloadCompleted);
+    connect(worker_, &Worker::cropCompleted, this, &ImageListener::handleCropCompleted);
+    connect(this, &ImageListener::compareRequested, this, &ImageListener::handleCompare, Qt::QueuedConnection);
+    // The worker goes with its thread, on that thread, taking its open replies with it.
+    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_->start(QThread::InheritPriority);
+}
+
+ImageListener::~ImageListener()
+{
+    release();
+}
+
+void ImageListener::init()
+{
+    const auto manager = DiZazaDuviri::getInstance()->getImageEditorManager();
+    if (manager) {
+        manager_ = manager;
+        manager->addFileListener(shared_from_this());
+    }
+}
+
+void ImageListener::release()
+{
+    if (released_) {
+        return;
+    }
+    released_ = true;
+    if (const auto manager = manager_.lock()) {
+        // Not possible from the destructor; there the manager let go already.
+        const auto self = weak_from_this().lock();
+        if (self) {
+            manager->removeFileListener(self);
+        }
+    }
+    thread_->quit();
+    if (!thread_->wait(kStopWaitMs)) {
+        // Deleting a running thread ends the program; leaving it is the lesser harm.
+        qWarning() << "Image download thread did not stop in" << kStopWaitMs << "ms";
+        thread_->setParent(nullptr);
+    }
+}
+
+void ImageListener::setLimits(const Worker::Limits& limits)
+{
+    worker_->setLimits(limits);
+}
+
+QPixmap ImageListener::decode(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
+        || qint64(size.width()) * size.height() > kMaxPixels) {
+        qWarning() << "Image not decoded, size" << size << reader.errorString();
+        return {};
+    }
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        qWarning() << "Image not decoded:" << reader.errorString();
+        return {};
+    }
+    return QPixmap::fromImage(picture);
+}
+
+void ImageListener::onUpdateImage(const std::string& deviceId, ImageInfo::Operation operation)
+{
+    emit signOnUpdateImage(deviceId, operation);
+}
+
+void ImageListener::onUpdateImage(const std::string& deviceId, image img)
+{
+    emit triggerCrop(QString::fromStdString(deviceId), QString::fromStdString(img.id), QString::fromStdString(img.url));
+}
+
+void ImageListener::onGetImageList(const std::string& deviceId, std::string list, std::string host)
+{
+    emit triggerDownload(
+        QString::fromStdString(deviceId), QString::fromStdString(list).split(','), QString::fromStdString(host));
+}
+
+void ImageListener::onPreviewImage(const std::string&, std::string id)
+{
+    emit signOnPreviewImage(QString::fromStdString(id));
+}
+
+void ImageListener::onShutDown(const std::string&)
+{
+    emit signOnShutdown();
+}
+
+void ImageListener::onStartCompare(const std::string& deviceId, std::list<std::string> ids)
+{
+    QStringList copied;
+    for (const auto& id : ids) {
+        copied.append(QString::fromStdString(id));
+    }
+    emit compareRequested(QString::fromStdString(deviceId), copied);
+}
+
+void ImageListener::onEndCompare(const std::string&)
+{
+    emit signOnEndCompare();
+}
+
+void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> imageDataList)
+{
+    QList<q_image> result;
+    for (const ImageData& data : imageDataList) {
+        result.append(q_image { data.id, data.url, decode(data.data) });
+    }
+    lastSet_ = result;
+    emit signOnGetImageList(deviceId.toStdString(), result);
+}
+
+void ImageListener::handleCropCompleted(QString deviceId, ImageData data)
+{
+    const QPixmap picture = data.data.isEmpty() ? QPixmap() : decode(data.data);
+    emit signOnUpdateImageUrl(deviceId.toStdString(), q_image { data.id, data.url, picture });
+}
+
+void ImageListener::handleCompare(QString deviceId, QStringList ids)
+{
+    QList<q_image> list;
+    for (const QString& id : ids) {
+        for (const q_image& image : lastSet_) {
+            if (image.id == id) {
+                list.append(image);
+            }
+        }
+    }
+    emit signonStartCompare(deviceId.toStdString(), list);
+}

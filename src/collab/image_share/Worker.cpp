@@ -1,0 +1,173 @@
+#include "collab/image_share/Worker.h"
+
+#include "collab/image_share/ImageAddress.h"
+#include "media/player/FileDownloader.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace {
+constexpr qint64 kMaxSetBytes = 256LL * 1024 * 1024;
+constexpr const char* kTooLarge = "tooLarge";
+constexpr int kFirstSuccess = 200;
+constexpr int kFirstRedirect = 300;
+} // namespace
+
+Worker::Limits Worker::defaultLimits()
+{
+    return { FileDownloader::kDefaultTimeLimitMs, FileDownloader::kDefaultMaxBytes, kMaxSetBytes };
+}
+
+Worker::Worker(std::function<std::string()> receiverHost)
+    : QObject(nullptr)
+    , receiverHost_(std::move(receiverHost))
+    , timeLimitMs_(defaultLimits().timeLimitMs)
+    , maxBytes_(defaultLimits().maxBytes)
+    , maxSetBytes_(defaultLimits().maxSetBytes)
+{
+}
+
+Worker::~Worker()
+{
+    // The connection closes with the reply; nothing is reported any more.
+    if (reply_) {
+        reply_->disconnect(this);
+        reply_->abort();
+    }
+}
+
+void Worker::setLimits(const Limits& limits)
+{
+    timeLimitMs_ = limits.timeLimitMs;
+    maxBytes_ = limits.maxBytes;
+    maxSetBytes_ = limits.maxSetBytes;
+}
+
+void Worker::handleDownload(QString deviceId, QStringList imageInfos, QString host)
+{
+    const std::string receiverHost = receiverHost_ ? receiverHost_() : std::string();
+    Job job;
+    job.deviceId = deviceId;
+    for (const QString& info : imageInfos) {
+        const QStringList parts = info.split('&');
+        if (parts.size() < 2 || !parts[0].contains('=') || !parts[1].contains('=')) {
+            qWarning() << "Image entry skipped, not id and location:" << info;
+            continue;
+        }
+        const QString id = parts[0].section('=', 1, 1);
+        const QUrl url = ImageAddress::fromLocation(host, parts[1].section('=', 1, 1), receiverHost);
+        if (!url.isValid()) {
+            qWarning() << "Image entry skipped, not on the connected receiver:" << info << host;
+            continue;
+        }
+        job.entries.push_back({ id, url });
+    }
+    push(std::move(job));
+}
+
+void Worker::handleCrop(QString deviceId, QString id, QString url)
+{
+    Job job;
+    job.crop = true;
+    job.deviceId = deviceId;
+    const QUrl address = ImageAddress::fromText(url, receiverHost_ ? receiverHost_() : std::string());
+    if (address.isValid()) {
+        job.entries.push_back({ id, address });
+    } else {
+        qWarning() << "Cropped image refused, not on the connected receiver:" << url;
+        job.done.append(ImageData { id, url, {} });
+    }
+    push(std::move(job));
+}
+
+void Worker::push(Job job)
+{
+    jobs_.push_back(std::move(job));
+    if (!running_) {
+        runNext();
+    }
+}
+
+void Worker::runNext()
+{
+    running_ = false;
+    while (!jobs_.empty()) {
+        Job& job = jobs_.front();
+        if (!job.entries.empty()) {
+            running_ = true;
+            fetch(job.entries.front());
+            return;
+        }
+        finishJob();
+    }
+}
+
+void Worker::fetch(const Entry& entry)
+{
+    if (network_ == nullptr) {
+        network_ = new QNetworkAccessManager(this);
+    }
+    const Job& job = jobs_.front();
+    const qint64 allowance = job.crop ? maxBytes_.load() : qMin(maxBytes_.load(), maxSetBytes_.load() - job.setBytes);
+    QNetworkRequest request(entry.url);
+    // A redirect could lead off the receiver's host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply* reply = network_->get(request);
+    reply_ = reply;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, allowance](qint64 received, qint64 total) {
+        if (received > allowance || total > allowance) {
+            reply->setProperty(kTooLarge, true);
+            reply->abort();
+        }
+    });
+    QTimer::singleShot(timeLimitMs_.load(), reply, [reply] { reply->abort(); });
+    connect(reply, &QNetworkReply::finished, this,
+        [this, reply, entry, allowance] { onFinished(reply, entry, allowance); });
+}
+
+void Worker::onFinished(QNetworkReply* reply, const Entry& entry, qint64 allowance)
+{
+    reply->deleteLater();
+    reply_.clear();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+    QString failure;
+    if (reply->property(kTooLarge).toBool() || bytes.size() > allowance) {
+        failure = QStringLiteral("larger than %1 bytes").arg(allowance);
+    } else if (reply->error() != QNetworkReply::NoError) {
+        failure = reply->errorString();
+    } else if (status < kFirstSuccess || status >= kFirstRedirect) {
+        failure = QStringLiteral("HTTP status %1").arg(status);
+    } else if (declared.isValid() && declared.toLongLong() != bytes.size()) {
+        failure = QStringLiteral("cut short");
+    } else if (bytes.isEmpty()) {
+        failure = QStringLiteral("empty");
+    }
+    Job& job = jobs_.front();
+    job.entries.pop_front();
+    if (!failure.isEmpty()) {
+        qWarning() << "Download error:" << entry.url.toString() << failure;
+        if (job.crop) {
+            job.done.append(ImageData { entry.id, entry.url.toString(), {} });
+        }
+    } else {
+        job.setBytes += bytes.size();
+        job.done.append(ImageData { entry.id, entry.url.toString(), bytes });
+    }
+    runNext();
+}
+
+void Worker::finishJob()
+{
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    if (job.crop) {
+        emit cropCompleted(job.deviceId, job.done.isEmpty() ? ImageData() : job.done.first());
+    } else {
+        emit downloadCompleted(job.deviceId, job.done);
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "collab/image_share/ImageData.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <string>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The image share's downloads, on the listener's own thread: one queue of jobs (offered sets and cropped
+// images) run one at a time in arrival order, each picture fetched without blocking the thread. A picture
+// that fails, is cut short, takes too long or is too large is left out of its set (or gives an empty crop);
+// a partial body never counts as a picture.
+class Worker : public QObject
+{
+    Q_OBJECT
+public:
+    struct Limits
+    {
+        int timeLimitMs;
+        qint64 maxBytes;
+        qint64 maxSetBytes;
+    };
+    // As for a screenshot, and a cap on a whole set.
+    static Limits defaultLimits();
+
+    // receiverHost gives the connected receiver's host at the time of each job; it is called on this thread.
+    explicit Worker(std::function<std::string()> receiverHost);
+    ~Worker() override;
+
+    // Any thread; applies to pictures started afterwards.
+    void setLimits(const Limits& limits);
+
+public slots:
+    // Entries "<key>=<id>&<key>=<location>" offered by the receiver at host.
+    void handleDownload(QString deviceId, QStringList imageInfos, QString host);
+    void handleCrop(QString deviceId, QString id, QString url);
+
+signals:
+    void downloadCompleted(QString deviceId, QList<ImageData> imageDataList);
+    // data is empty when the picture could not be had.
+    void cropCompleted(QString deviceId, ImageData image);
+
+private:
+    struct Entry
+    {
+        QString id;
+        QUrl url;
+    };
+    struct Job
+    {
+        bool crop = false;
+        QString deviceId;
+        std::deque<Entry> entries;
+        QList<ImageData> done;
+        qint64 setBytes = 0;
+        bool cropFetched = false;
+    };
+
+    void push(Job job);
+    void runNext();
+    void fetch(const Entry& entry);
+    void onFinished(QNetworkReply* reply, const Entry& entry, qint64 allowance);
+    void finishJob();
+
+    std::function<std::string()> receiverHost_;
+    std::atomic<int> timeLimitMs_;
+    std::atomic<qint64> maxBytes_;
+    std::atomic<qint64> maxSetBytes_;
+    QNetworkAccessManager* network_ = nullptr;
+    std::deque<Job> jobs_;
+    bool running_ = false;
+    QPointer<QNetworkReply> reply_;
+};

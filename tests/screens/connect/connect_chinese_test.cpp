@@ -1,0 +1,66 @@
+// With the Chinese translation loaded, the connect page shows our Chinese texts, the tip keeping its markup.
+#include "screens/connect/ConnectPageTest.h"
+
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+namespace connectpage {
+namespace {
+
+class ChineseConnectPage : public ConnectPageTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString qm = dir.filePath("lang_Chinese.qm");
+        QProcess lrelease;
+        lrelease.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/lrelease",
+            { QStringLiteral(OSTREVA_SOURCE_DIR) + "/translate/lang_Chinese.ts", "-qm", qm });
+        ASSERT_TRUE(lrelease.waitForFinished(30000));
+        ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
+        ASSERT_TRUE(translator.load(qm));
+        QCoreApplication::installTranslator(&translator);
+        ConnectPageTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ConnectPageTest::TearDown();
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    QTemporaryDir dir;
+    QTranslator translator;
+};
+
+TEST_F(ChineseConnectPage, ShowsChineseTexts)
+{
+    QStringList labels;
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    for (const QString& text : { "连接设备", "我的设备", "可用设备", "信息有误，请重试" }) {
+        EXPECT_TRUE(labels.contains(text)) << text.toStdString();
+    }
+    // The field shows its hint only while idle; the page's own text is translated all the same.
+    EXPECT_EQ(QCoreApplication::translate("ConnectDeviceWidget", "Session ID or IP"), "会话 ID 或 IP");
+    EXPECT_TRUE(page->tipLabel()->text().contains("当前网络：HomeNet"));
+    page->changeWifiName("Office");
+    EXPECT_TRUE(page->tipLabel()->text().contains(">当前网络：Office</span>"));
+    EXPECT_TRUE(page->tipLabel()->text().startsWith("<table>"));
+
+    type("192.168.1.20");
+    QStringList boxTexts;
+    for (QLabel* label : page->waitBox()->findChildren<QLabel*>()) {
+        boxTexts << label->text();
+    }
+    EXPECT_TRUE(boxTexts.contains("正在连接")) << boxTexts.join('|').toStdString();
+    EXPECT_TRUE(boxTexts.contains("可能需要几秒钟。")) << boxTexts.join('|').toStdString();
+}
+
+} // namespace
+} // namespace connectpage

@@ -1,0 +1,133 @@
+// Join codes: the request to the join-code service, how each kind of reply ends, and the hotspot path.
+#include "screens/connect/ConnectPageTest.h"
+#include "support/CaseLabel.h"
+#include "support/LogCapture.h"
+
+namespace connectpage {
+namespace {
+
+const QString kCodePath = QString(JoinCodeLookup::kPath) + "123456";
+const std::string kClientUrl30 = "ws://192.168.1.30:9000/?name=MyPC&type=3&platformType=Win&connectType=ClientSSID";
+const std::string kClientUrl31 = "ws://192.168.1.31:9000/?name=MyPC&type=3&platformType=Win&connectType=ClientSSID";
+
+using JoinTest = ConnectPageTest;
+
+TEST_F(JoinTest, PostsTheCodeWithAJsonContentTypeAndNoBody)
+{
+    joinService.setRoute(kCodePath, LoopbackHttpServer::Route { 200, "application/json", "{}", false, false, true });
+    type("123456");
+    ASSERT_TRUE(waitUntil([&] { return joinService.heldCount() == 1; }));
+    const LoopbackHttpServer::Request request = joinService.requests().value(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, kCodePath);
+    EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    EXPECT_EQ(request.body, "");
+}
+
+struct ReplyCase
+{
+    std::string label;
+    int status;
+    std::string body;
+    std::string connectUrl; // empty: the attempt fails
+    bool drop = false;
+    bool hotspot = false;
+};
+
+void PrintTo(const ReplyCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class JoinReply : public ConnectPageTest, public testing::WithParamInterface<ReplyCase>
+{
+};
+
+TEST_P(JoinReply, ConnectsOrFailsOnce)
+{
+    const ReplyCase& c = GetParam();
+    StubNmcli nmcli;
+    page->setHotspotSettleMs(0);
+    LoopbackHttpServer::Route route { c.status, "application/json", QByteArray::fromStdString(c.body) };
+    route.drop = c.drop;
+    joinService.setRoute(kCodePath, route);
+    LogCapture log(QtDebugMsg);
+    const auto sent = SentTexts::during([&] {
+        type("123456");
+        ASSERT_TRUE(waitUntil([&] { return count("failed") > 0 || anyAction(TestHub::server()->texts(), "connect"); }));
+    });
+    if (c.connectUrl.empty()) {
+        EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(heard.back(), "failed()");
+        EXPECT_EQ(count("failed"), 1);
+        EXPECT_FALSE(boxShown());
+        EXPECT_FALSE(page->connectTimer()->isActive());
+    } else {
+        EXPECT_EQ(sent, std::vector<std::string> { connectText(c.connectUrl, 9000) });
+        EXPECT_EQ(count("failed"), 0);
+        EXPECT_TRUE(boxShown());
+        EXPECT_TRUE(page->connectTimer()->isActive()) << "the timeout is armed again for the connect";
+    }
+    if (c.hotspot) {
+        EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 2),
+            (std::vector<std::string> { "hotspot?", "hotspot(true)" }));
+        ASSERT_EQ(nmcli.runs().size(), 3);
+        EXPECT_EQ(nmcli.runs()[2].mid(0, 6), (QStringList { "--wait", "5", "connection", "up", "id", "Box 1" }));
+    } else {
+        EXPECT_TRUE(nmcli.runs().isEmpty());
+    }
+    for (const std::string& line : log.take()) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+    }
+}
+
+const std::string kOk = R"({"code":0,"info":{"extra":"x?)";
+const std::string kEnd = R"("}})";
+
+INSTANTIATE_TEST_SUITE_P(ConnectPage, JoinReply,
+    testing::Values(
+        ReplyCase { "FirstAlternativeOnThisNetwork", 200,
+            kOk + "ip=192.168.1.30&ip1=192.168.1.30&ip2=192.168.5.10&ssid=Box 1&password=s3cret" + kEnd, kClientUrl30 },
+        ReplyCase { "SecondAlternativeOnThisNetwork", 200,
+            kOk + "ip=192.168.1.30&ip1=10.1.1.1&ip2=192.168.1.31&ssid=Box 1&password=s3cret" + kEnd, kClientUrl31 },
+        ReplyCase { "OnlyOnItsHotspot", 200,
+            kOk + "ip=192.168.5.10&ip1=192.168.1.30&ip2=192.168.5.10&ssid=Box 1&password=s3cret" + kEnd, "", false,
+            true },
+        ReplyCase { "RefusedCode", 200, R"({"code":1})", "" }, ReplyCase { "NotFound", 404, "", "" },
+        ReplyCase { "Closed", 200, "", "", true }, ReplyCase { "NotJson", 200, "<html>", "" },
+        ReplyCase { "NoInfo", 200, R"({"code":0})", "" }, ReplyCase { "NoExtra", 200, R"({"code":0,"info":{}})", "" },
+        ReplyCase { "ExtraNumber", 200, R"({"code":0,"info":{"extra":5}})", "" },
+        ReplyCase { "ExtraEmpty", 200, R"({"code":0,"info":{"extra":""}})", "" },
+        ReplyCase { "NoPair", 200, R"({"code":0,"info":{"extra":"novalue"}})", "" },
+        ReplyCase { "MalformedAddress", 200, kOk + "ip=192.168.1.5&ip1=192.168.1.5#x&ip2=192.168.1.6" + kEnd, "" }),
+    CaseLabel());
+
+TEST_F(JoinTest, OfTwoPendingLookupsOnlyTheSecondActs)
+{
+    const auto held = [](const std::string& ip) {
+        return LoopbackHttpServer::Route { 200, "application/json",
+            QByteArray::fromStdString(R"({"code":0,"info":{"extra":"ip1=)" + ip + R"("}})"), false, false, true };
+    };
+    joinService.setRoute(QString(JoinCodeLookup::kPath) + "111", held("192.168.1.30"));
+    joinService.setRoute(QString(JoinCodeLookup::kPath) + "222", held("192.168.1.31"));
+    const auto sent = SentTexts::during([&] {
+        type("111");
+        ASSERT_TRUE(waitUntil([&] { return joinService.heldCount() == 1; }));
+        type("222");
+        ASSERT_TRUE(waitUntil([&] { return joinService.requestCount() == 2; }));
+        joinService.releaseHeld();
+        ASSERT_TRUE(waitUntil([&] { return page->connectTimer()->isActive() && page->waitBox()->isVisible(); }));
+        ASSERT_TRUE(letTimersRun(100));
+    });
+    EXPECT_EQ(sent, std::vector<std::string> { connectText(kClientUrl31, 9000) });
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST(JoinCodeLookupLog, PassPhrasesAreMasked)
+{
+    EXPECT_EQ(JoinCodeLookup::masked(R"({"info":{"extra":"?ip=1&password=abc&ssid=x"}})"),
+        R"({"info":{"extra":"?ip=1&password=***&ssid=x"}})");
+}
+
+} // namespace
+} // namespace connectpage
