@@ -46,6 +46,10 @@ public:
         bool startInSetUp = true;
     };
 
+    // For programs that run the start-up themselves: the casting layer's managers stay reachable, so the leak
+    // check at exit counts only real leaks.
+    static void keepManagersForTheProcess();
+
     // A wired interface on loopback: the simulated receivers answer there.
     static NetworkInterfaceRecord loopbackEthernet(const QString& name = "eth0", const QString& address = "127.0.0.5");
 
