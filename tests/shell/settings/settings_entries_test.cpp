@@ -1,7 +1,9 @@
 // Entries of the settings menu that reach outside the window (the log folder through the desktop's own opener,
 // the device name the receivers are told), and the highlight of the left tabs.
 #include "platform/hub/sim/SimHub.h"
+#include "platform/hub/sim/SimScript.h"
 #include "screens/widgets/inputDialog.h"
+#include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
 
 #include <QDir>
@@ -18,6 +20,8 @@
 #include <QWidgetAction>
 
 namespace {
+
+constexpr int kBoard = 9000;
 
 QWidget* rowOf(QMenu* menu, const QString& text)
 {
@@ -168,17 +172,20 @@ protected:
     {
         Options options;
         options.hub = Hub::Sim;
+        options.receivers = SimScript::defaultReceivers();
         options.settingInfo = "[General]\nDeviceName=Desk\nLanguage=0\nInvitation=true\n";
         return options;
     }
 
-    // What the program told the hub about its name since `from`.
+    // The services the program configured since `from` (discovery goes on meanwhile and is left out).
     std::vector<std::string> announcedSince(size_t from) const
     {
         std::vector<std::string> texts;
         const auto received = simHub()->received();
         for (size_t i = from; i < received.size(); ++i) {
-            texts.push_back(received[i].address + "/" + received[i].action + " " + received[i].data);
+            if (received[i].action == "config") {
+                texts.push_back(received[i].address + "/" + received[i].action + " " + received[i].data);
+            }
         }
         return texts;
     }
@@ -214,6 +221,9 @@ TEST_F(DeviceName, SavedFromTheDialogReachesReceiversAndFile)
     ASSERT_TRUE(simHub()->settle(kWaitMs));
     EXPECT_EQ(announcedSince(before), announcing("Room_A-1"));
     EXPECT_EQ(storedName(), "Room_A-1");
+    // The connect page names this computer to the receiver with the new name.
+    ASSERT_TRUE(ShellConnect::clickReceiver(window(), *simHub(), kBoard));
+    EXPECT_EQ(simHub()->receiver(kBoard).senderName, "Room_A-1");
     EXPECT_EQ(closeAndShutDown(), 0);
     EXPECT_EQ(storedName(), "Room_A-1");
 }
