@@ -6,6 +6,7 @@
 #include "screens/widgets/inputDialog.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
+#include "support/MenuRows.h"
 #include "support/ShellFixture.h"
 
 #include <QApplication>
@@ -48,46 +49,18 @@ MainWindow* mainWindow()
     return nullptr;
 }
 
-QString shown(const char* text)
+void clickRow(QMenu* menu, const char* row)
 {
-    return QCoreApplication::translate("MainWindow", text);
-}
-
-QWidget* rowOf(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        auto* widgetAction = qobject_cast<QWidgetAction*>(action);
-        if (!widgetAction || !widgetAction->defaultWidget()) {
-            continue;
-        }
-        const auto labels = widgetAction->defaultWidget()->findChildren<QLabel*>();
-        if (!labels.isEmpty() && labels.first()->text() == text) {
-            return widgetAction->defaultWidget();
-        }
+    if (!MenuRows::clickRow(menu, MenuRows::shown(row))) {
+        qWarning() << "no row" << row;
     }
-    return nullptr;
 }
 
 void clickEntry(QMenu* menu, const QString& text)
 {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-            return;
-        }
+    if (!MenuRows::clickEntry(menu, text)) {
+        qWarning() << "no entry" << text;
     }
-    qWarning() << "no entry" << text;
-    menu->close();
-}
-
-void clickRow(QMenu* menu, const char* row)
-{
-    if (QWidget* widget = rowOf(menu, shown(row))) {
-        QTest::mouseClick(widget, Qt::LeftButton);
-        return;
-    }
-    qWarning() << "no row" << row;
-    menu->close();
 }
 
 void clickSettings(MainWindow* window)
@@ -166,7 +139,7 @@ void driveFirstCopy()
         { [] { return popupIs(mainWindow()->settingMenu()); },
             [] { clickRow(mainWindow()->settingMenu(), "Invitation"); } },
         { [] { return popupIs(mainWindow()->invitationMenu()); },
-            [] { clickEntry(mainWindow()->invitationMenu(), shown("Auto-accept")); } },
+            [] { clickEntry(mainWindow()->invitationMenu(), MenuRows::shown("Auto-accept")); } },
         { [] { return !mainWindow()->invitationMenu()->isVisible() && !mainWindow()->settingMenu()->isVisible(); },
             [reportPath] {
                 qputenv(kReportVariable, reportPath.toUtf8());
@@ -209,9 +182,7 @@ void writeReport(const QString& path)
         }
     }
     // The third row: "Language" in whatever language the copy shows.
-    auto* languageAction = qobject_cast<QWidgetAction*>(window->settingMenu()->actions().value(2));
-    const auto labels = languageAction ? languageAction->defaultWidget()->findChildren<QLabel*>() : QList<QLabel*>();
-    const QString languageRow = labels.isEmpty() ? QString() : labels.first()->text();
+    const QString languageRow = MenuRows::rowText(window->settingMenu()->actions().value(2));
     const QJsonObject report { { "pid", QCoreApplication::applicationPid() }, { "languageRow", languageRow },
         { "connectButton", window->findChild<QPushButton*>("connectButton")->text() },
         { "announcedName", announcedName() }, { "invitationMarks", marks } };

@@ -3,6 +3,7 @@
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/widgets/inputDialog.h"
+#include "support/MenuRows.h"
 #include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
 
@@ -23,34 +24,13 @@ namespace {
 
 constexpr int kBoard = 9000;
 
-QWidget* rowOf(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        auto* widgetAction = qobject_cast<QWidgetAction*>(action);
-        if (!widgetAction || !widgetAction->defaultWidget()) {
-            continue;
-        }
-        const auto labels = widgetAction->defaultWidget()->findChildren<QLabel*>();
-        if (!labels.isEmpty() && labels.first()->text() == text) {
-            return widgetAction->defaultWidget();
-        }
-    }
-    return nullptr;
-}
-
 class SettingsEntry : public ShellFixture
 {
 protected:
     void chooseFromSettings(const QString& row)
     {
-        answerNextModal([this, row](QWidget* popup) {
-            QWidget* widget = rowOf(window()->settingMenu(), row);
-            if (!widget) {
-                ADD_FAILURE() << "no row " << row.toStdString();
-                popup->close();
-                return;
-            }
-            click(widget);
+        answerNextModal([this, row](QWidget*) {
+            EXPECT_TRUE(MenuRows::clickRow(window()->settingMenu(), row)) << row.toStdString();
         });
         click(find<QPushButton>("settingsButton"));
     }

@@ -6,6 +6,7 @@
 #include "shell/AppStartup.h"
 #include "support/CaseLabel.h"
 #include "support/FakeDesktopLauncher.h"
+#include "support/MenuRows.h"
 #include "support/ShellFixture.h"
 
 #include <QAbstractButton>
@@ -25,45 +26,9 @@
 
 namespace {
 
+using namespace MenuRows;
+
 const QColor kHighlight("#E5E5E5");
-
-// A text as the window shows it, in whatever language the settings chose.
-QString shown(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
-QString rowText(QAction* action)
-{
-    auto* widgetAction = qobject_cast<QWidgetAction*>(action);
-    if (!widgetAction || !widgetAction->defaultWidget()) {
-        return action->text();
-    }
-    const auto labels = widgetAction->defaultWidget()->findChildren<QLabel*>();
-    return labels.isEmpty() ? QString() : labels.first()->text();
-}
-
-// The row widget the user sees for a settings menu entry.
-QWidget* rowOf(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (rowText(action) == text) {
-            auto* widgetAction = qobject_cast<QWidgetAction*>(action);
-            return widgetAction ? widgetAction->defaultWidget() : nullptr;
-        }
-    }
-    return nullptr;
-}
-
-QAction* entryOf(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
 
 bool isHighlighted(QWidget* row)
 {
@@ -93,16 +58,9 @@ protected:
     QMenu* menu() const { return window()->settingMenu(); }
     QPushButton* settingsButton() const { return find<QPushButton>("settingsButton"); }
 
-    // Clicks a menu entry with the mouse, as a user does.
     void clickEntry(QMenu* side, const QString& text)
     {
-        QAction* entry = entryOf(side, text);
-        if (!entry) {
-            ADD_FAILURE() << "no entry " << text.toStdString();
-            side->close();
-            return;
-        }
-        click(side, side->actionGeometry(entry).center());
+        EXPECT_TRUE(MenuRows::clickEntry(side, text)) << text.toStdString();
     }
 
     // Settings button, then the row; the side menu it opens is left open.
@@ -112,17 +70,7 @@ protected:
         click(settingsButton());
     }
 
-    // A missing row closes the menu, so the test fails instead of waiting in the menu's loop.
-    void clickRow(QWidget* popup, const char* row)
-    {
-        QWidget* widget = rowOf(menu(), shown(row));
-        if (!widget) {
-            ADD_FAILURE() << "no row " << row;
-            popup->close();
-            return;
-        }
-        click(widget);
-    }
+    void clickRow(QWidget*, const char* row) { EXPECT_TRUE(MenuRows::clickRow(menu(), shown(row))) << row; }
 };
 
 TEST_F(SettingsMenu, OpensAboveTheButtonWithItsSideMenusBesideIt)
