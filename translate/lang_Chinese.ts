@@ -385,6 +385,14 @@ Then you need to restart Ostreva.</source>
             <source>&lt;span&gt;Please check:&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.If the IP or PIN code is correct;&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.If your device is connected to the same  network with the&lt;/span&gt;&lt;br&gt;&lt;span&gt;receiver;&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.If the isolation function of the router is disabled.&lt;/span&gt;</source>
             <translation>&lt;span&gt;请检查：&lt;/span&gt;&lt;br&gt;&lt;span&gt;1.IP 或 PIN 码是否正确；&lt;/span&gt;&lt;br&gt;&lt;span&gt;2.您的设备是否与&lt;/span&gt;&lt;br&gt;&lt;span&gt;接收端连接在同一网络；&lt;/span&gt;&lt;br&gt;&lt;span&gt;3.路由器的隔离功能是否已关闭。&lt;/span&gt;</translation>
         </message>
+        <message>
+            <source>Remote Camera</source>
+            <translation>远程摄像头</translation>
+        </message>
+        <message>
+            <source>Please select the camera you want to use</source>
+            <translation>请选择要使用的摄像头</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>

@@ -338,6 +338,8 @@ void MainWindow::buildRightWidget()
 {
     m_stackedWidget = new QStackedWidget(m_centralWidget);
     m_stackedWidget->setObjectName("pages");
+    // The pages have one fixed width; whatever the window has beyond it belongs to the left bar.
+    m_stackedWidget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     m_mainLayout->addWidget(m_stackedWidget);
     m_noNetworkPage = createUnConnectNetworkWidget();
     m_connectPage = createConnectDeviceWidget();

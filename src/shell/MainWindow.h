@@ -87,6 +87,11 @@ public:
     // executable sits in, or the executable's own folder when it is in no bundle.
     static QString runningPathFor(const QString& applicationDirPath);
 
+    // Read-only state for diagnostics and tests.
+    QString networkName() const { return m_networkName; }
+    QString networkPrefix() const { return m_networkPrefix; }
+    std::shared_ptr<deviceSearchedListener> searchedListener() const { return m_deviceSearchedListener; }
+
 public slots:
     void showConnectDeviceWidget();
     void onConfigurationChanged(const QNetworkConfiguration& config);

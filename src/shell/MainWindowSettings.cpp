@@ -455,7 +455,7 @@ QWidget* MainWindow::createVirtualDevicesWidget()
     m_cameraSwitch = new SwitchButton(page);
     m_cameraSwitch->setObjectName("cameraSwitch");
     auto* item = createVirtualDevicesItemWidgets(
-        "Remote Camera", "Please select the camera you want to use", m_cameraSwitch, new QWidget(page));
+        tr("Remote Camera"), tr("Please select the camera you want to use"), m_cameraSwitch, new QWidget(page));
     layout->addWidget(item);
     m_cameraComboBox = new QComboBox(page);
     m_cameraComboBox->setObjectName("cameraList");

@@ -47,13 +47,16 @@ void FakeNetworkInfo::setWifiName(const QString& interfaceName, const QString& w
 
 QList<NetworkInterfaceRecord> FakeNetworkInfo::allInterfaces() const
 {
+    ++m_interfaceQueries;
     std::lock_guard<std::mutex> guard(m_lock);
     return m_interfaces;
 }
 
-QString FakeNetworkInfo::wifiName(const QString& interfaceName, int) const
+QString FakeNetworkInfo::wifiName(const QString& interfaceName, int timeLimitMs) const
 {
     ++m_wifiLookups;
+    int longest = m_longestWifiLimitMs;
+    while (timeLimitMs > longest && !m_longestWifiLimitMs.compare_exchange_weak(longest, timeLimitMs)) { }
     std::lock_guard<std::mutex> guard(m_lock);
     return m_wifiNames.value(interfaceName);
 }

@@ -23,6 +23,9 @@ public:
     void setInterfaces(const QList<NetworkInterfaceRecord>& interfaces);
     void setWifiName(const QString& interfaceName, const QString& wifiName);
     int wifiLookups() const { return m_wifiLookups; }
+    // The longest time limit a Wi-Fi lookup was given so far.
+    int longestWifiLimitMs() const { return m_longestWifiLimitMs; }
+    int interfaceQueries() const { return m_interfaceQueries; }
 
     QList<NetworkInterfaceRecord> allInterfaces() const override;
     QString wifiName(const QString& interfaceName, int timeLimitMs) const override;
@@ -32,4 +35,6 @@ private:
     QList<NetworkInterfaceRecord> m_interfaces;
     QMap<QString, QString> m_wifiNames;
     mutable std::atomic<int> m_wifiLookups { 0 };
+    mutable std::atomic<int> m_longestWifiLimitMs { 0 };
+    mutable std::atomic<int> m_interfaceQueries { 0 };
 };

@@ -45,7 +45,7 @@ namespace {
 // One casting layer and one main window per process.
 std::atomic<bool> g_hubStarted { false };
 
-const char* const kIsolatedVariables[] = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "OSTREVA_HUB" };
+const char* const kIsolatedVariables[] = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "OSTREVA_HUB", "HOME" };
 
 // Mesa's software driver loses a small block with the process's first OpenGL context, in a module without frame
 // pointers that is unloaded before the leak check. A throw-away view makes that context with tracking paused.
@@ -94,7 +94,11 @@ void ShellFixture::SetUp()
     ASSERT_TRUE(m_root.isValid());
     ASSERT_FALSE(g_hubStarted.exchange(true)) << "one main window per process: run each case apart (ctest does)";
     m_options = options();
-    for (const QString& folder : { configHome(), logDir(), tmpDir(), workDir() }) {
+    // Read when the first window is made; the process makes one main window only.
+    if (!m_options.openGl) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+    for (const QString& folder : { configHome(), logDir(), tmpDir(), workDir(), homeDir() }) {
         ASSERT_TRUE(QDir().mkpath(folder));
     }
     for (const char* name : kIsolatedVariables) {
@@ -103,6 +107,9 @@ void ShellFixture::SetUp()
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
     qputenv("OSTREVA_LOG_DIR", logDir().toUtf8());
     qputenv("TMPDIR", tmpDir().toUtf8());
+    if (m_options.privateHome) {
+        qputenv("HOME", homeDir().toUtf8());
+    }
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(workDir());
 
@@ -122,6 +129,9 @@ void ShellFixture::SetUp()
     }
     if (m_options.fakePermissions) {
         m_permissions = FakePermissionPlatform::install();
+    }
+    if (m_options.fakeVirtualCamera) {
+        m_camera = FakeVirtualCamera::install();
     }
 
     qRegisterMetaType<std::string>("std::string");
@@ -143,7 +153,7 @@ void ShellFixture::SetUp()
 
 bool ShellFixture::startShell()
 {
-    {
+    if (m_options.openGl) {
         ContextScope scope;
         QOpenGLWidget warm;
         warm.resize(16, 16);
@@ -170,6 +180,9 @@ void ShellFixture::TearDown()
     }
     if (m_permissions) {
         FakePermissionPlatform::uninstall();
+    }
+    if (m_camera) {
+        FakeVirtualCamera::uninstall();
     }
     if (!m_previousDir.isEmpty()) {
         QDir::setCurrent(m_previousDir);

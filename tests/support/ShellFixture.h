@@ -6,11 +6,13 @@
 // The casting layer and the window exist once per process: ctest runs every case apart.
 #include "platform/hub/record/RecordingHub.h"
 #include "platform/hub/sim/SimHub.h"
+#include "platform/hub/sim/SimScript.h"
 #include "platform/network/NetworkInterfaceRecord.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/FakePermissionPlatform.h"
+#include "support/FakeVirtualCamera.h"
 
 #include <QMap>
 #include <QPoint>
@@ -33,7 +35,7 @@ public:
     struct Options
     {
         Hub hub = Hub::Record;
-        std::vector<SimReceiverProfile> receivers;
+        std::vector<SimReceiverProfile> receivers = SimScript::defaultReceivers();
         // Written to the settings file before start-up; empty: no file.
         QString settingInfo;
         // With fakeNetwork, the interface table and Wi-Fi names the program sees.
@@ -42,6 +44,13 @@ public:
             = { FakeNetworkInfo::interface("eth0", QNetworkInterface::Ethernet, { "127.0.0.5" }) };
         QMap<QString, QString> wifiNames;
         bool fakePermissions = true;
+        // The system's camera list loads the multimedia back end and its threads; the fake lists none.
+        bool fakeVirtualCamera = true;
+        // HOME (downloads, the desktop folder) in the test's own folder too.
+        bool privateHome = false;
+        // Real OpenGL for the stream views. Without it no Mesa driver is loaded: at exit its unloaded module can
+        // crash the leak checker's look at the main thread now and then.
+        bool openGl = false;
         // Start the window in SetUp; otherwise the test calls startShell() itself.
         bool startInSetUp = true;
     };
@@ -94,10 +103,12 @@ protected:
     QString logDir() const { return m_root.path() + "/log"; }
     QString tmpDir() const { return m_root.path() + "/tmp"; }
     QString workDir() const { return m_root.path() + "/work"; }
+    QString homeDir() const { return m_root.path() + "/home"; }
     QString settingInfoPath() const;
 
     std::shared_ptr<FakeNetworkInfo> m_network;
     std::shared_ptr<FakePermissionPlatform> m_permissions;
+    std::shared_ptr<FakeVirtualCamera> m_camera;
 
 private:
     void saveFailurePictures();

@@ -57,6 +57,8 @@ TEST(LanguageRestart, NewCopyComesUpInChineseWithTheSettingsKept)
     environment.insert("OSTREVA_LOG_DIR", root.filePath("log"));
     environment.insert("TMPDIR", root.filePath("tmp"));
     environment.insert("OSTREVA_HUB", "sim");
+    // No OpenGL: the leak check at exit then never meets Mesa's unloaded driver.
+    environment.insert("QT_XCB_GL_INTEGRATION", "none");
     environment.insert("OSTREVA_RESTART_PLAN", reportPath);
     environment.remove("OSTREVA_RESTART_REPORT");
     for (const char* variable : { "ASAN_OPTIONS", "UBSAN_OPTIONS" }) {

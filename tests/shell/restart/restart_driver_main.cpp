@@ -25,9 +25,6 @@
 #include <QTimer>
 #include <QWidgetAction>
 #include <functional>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
@@ -209,15 +206,7 @@ void reportAndClose(const QString& path)
 void installDriver()
 {
     ShellFixture::keepManagersForTheProcess();
-    // The window makes the process's first OpenGL context before any event runs, too early for the fixture's
-    // throw-away one; what the start-up allocates is left out of the leak check instead, all after it counts.
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan_disable();
-#endif
     QTimer::singleShot(0, qApp, [] {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
         const QString reportPath = qEnvironmentVariable(kReportVariable);
         if (reportPath.isEmpty()) {
             driveFirstCopy();

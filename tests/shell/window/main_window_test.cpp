@@ -1,8 +1,14 @@
 // The main window as a user first meets it, on the recording hub.
+#include "shell/MessageBubble.h"
 #include "support/ShellFixture.h"
+#include "support/XClient.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -32,6 +38,51 @@ TEST_F(MainWindowShell, OpensFramelessWithOnlyConnectAndClosesFromTheTitleBar)
     EXPECT_EQ(find<QStackedWidget>("pages")->currentWidget(), find("connectPage"));
 
     EXPECT_EQ(closeAndShutDown(), 0);
+}
+
+TEST_F(MainWindowShell, ClosingEndsTheLoopWhileAParentlessPanelIsOpen)
+{
+    QWidget panel;
+    panel.setWindowTitle("panel");
+    panel.resize(200, 100);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    EXPECT_EQ(closeAndShutDown(), 0);
+}
+
+TEST_F(MainWindowShell, MinimiseLeavesTheWindowMinimisedAndFrameless)
+{
+    click(find("titleBar")->findChild<QWidget*>("minimizeButton"));
+    EXPECT_TRUE(waitUntil([&] { return window()->isMinimized(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window()->isMinimized());
+    EXPECT_TRUE(window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // What a window manager is told: the window as it is now, iconified.
+    XClient x(qEnvironmentVariable("DISPLAY"));
+    EXPECT_TRUE(x.asksToBeIconic(window()->winId()));
+}
+
+TEST_F(MainWindowShell, ModalQuestionsAreAnsweredByClickingTheirButtons)
+{
+    QMessageBox box(QMessageBox::Information, "Prompt", "Go on?", QMessageBox::Yes | QMessageBox::No, window());
+    answerNextModal([this](QWidget* modal) {
+        ASSERT_EQ(modal, QApplication::activeModalWidget());
+        click(static_cast<QMessageBox*>(modal)->button(QMessageBox::No));
+    });
+    EXPECT_EQ(box.exec(), int(QMessageBox::No));
+}
+
+TEST_F(MainWindowShell, ToastShowsCentredAndHidesItself)
+{
+    auto* bubble = new MessageBubble("Saved", window());
+    bubble->setSize(200);
+    bubble->showMessageAtCenter();
+    ASSERT_TRUE(bubble->isVisible());
+    EXPECT_GE(bubble->width(), 200);
+    EXPECT_EQ(bubble->geometry().center(), window()->rect().center());
+    EXPECT_EQ(bubble->findChild<QLabel*>()->text(), "Saved");
+    EXPECT_TRUE(waitUntil([&] { return !bubble->isVisible(); }));
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+// Which network the main window believes it is on, and the page that follows from it.
+#include "support/ShellFixture.h"
+
+#include <QCoreApplication>
+#include <QStackedWidget>
+
+namespace {
+
+using Type = QNetworkInterface::InterfaceType;
+
+struct NetworkCase
+{
+    const char* label;
+    QList<NetworkInterfaceRecord> interfaces;
+    QMap<QString, QString> wifiNames;
+    QString name; // "" : no network
+    QString prefix;
+};
+
+void PrintTo(const NetworkCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+NetworkInterfaceRecord wired(const QString& name, const QString& address, const QString& readable = QString())
+{
+    return FakeNetworkInfo::interface(name, Type::Ethernet, { address }, readable);
+}
+
+NetworkInterfaceRecord wifi(const QString& name, const QString& address)
+{
+    return FakeNetworkInfo::interface(name, Type::Wifi, { address });
+}
+
+class NetworkAtStart : public ShellFixture, public testing::WithParamInterface<NetworkCase>
+{
+protected:
+    Options options() const override
+    {
+        Options o;
+        o.interfaces = GetParam().interfaces;
+        o.wifiNames = GetParam().wifiNames;
+        o.startInSetUp = false;
+        return o;
+    }
+
+    QWidget* currentPage() const { return find<QStackedWidget>("pages")->currentWidget(); }
+};
+
+TEST_P(NetworkAtStart, NamesTheNetworkAndShowsItsPage)
+{
+    const NetworkCase& c = GetParam();
+    ASSERT_TRUE(startShell());
+    // Before the watcher's first report can arrive.
+    EXPECT_EQ(currentPage(), find(c.name.isEmpty() ? "noNetworkPage" : "connectPage"));
+    EXPECT_EQ(window()->networkName(), c.name);
+    EXPECT_EQ(window()->networkPrefix(), c.prefix);
+    EXPECT_LE(m_network->longestWifiLimitMs(), 2000);
+    ASSERT_TRUE(waitExposed());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, NetworkAtStart,
+    testing::Values(NetworkCase { "loopback_and_vm_adapter",
+                        { FakeNetworkInfo::interface("lo", Type::Loopback, { "127.0.0.1" }),
+                            wired("vmnet8", "192.168.80.1", "VMware Network Adapter VMnet8") },
+                        {}, "", "" },
+        NetworkCase { "wired", { wired("eth0", "10.0.0.5") }, {}, "eth0", "10.0.0" },
+        NetworkCase {
+            "named_wifi", { wifi("wlan0", "192.168.1.20") }, { { "wlan0", "Office:5G" } }, "Office:5G", "192.168.1" },
+        NetworkCase { "unnamed_wifi", { wifi("wlan0", "192.168.1.20") }, {}, "Wired Connection", "192.168.1" },
+        NetworkCase { "container_bridge_first", { wired("docker0", "172.17.0.1"), wired("eth0", "10.0.0.5") }, {},
+            "eth0", "10.0.0" },
+        NetworkCase { "only_container_bridge", { wired("docker0", "172.17.0.1") }, {}, "", "" }),
+    [](const testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.label); });
+
+// The watcher polls every few seconds: losing the network shows the no-network page, getting it back the connect
+// page with a new search, and polls that find nothing new send nothing.
+class NetworkWatch : public ShellFixture
+{
+protected:
+    static constexpr int kPollsMs = 20000;
+
+    Options options() const override
+    {
+        Options o;
+        o.interfaces = { wired("eth0", "10.0.0.5") };
+        return o;
+    }
+
+    QWidget* currentPage() const { return find<QStackedWidget>("pages")->currentWidget(); }
+    size_t searches() const
+    {
+        size_t count = 0;
+        for (const std::string& text : recordHub()->texts()) {
+            count += text.find(R"("address":"mdns","action":"search")") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    // Waits until the watcher has looked at the interfaces `polls` more times.
+    bool waitForPolls(int polls)
+    {
+        const int start = m_network->interfaceQueries();
+        return waitUntil([&] { return m_network->interfaceQueries() >= start + 2 * polls; }, kPollsMs);
+    }
+};
+
+TEST_F(NetworkWatch, FollowsTheInterfaceGoingAndComingBack)
+{
+    // The first report of a network restarts the search.
+    ASSERT_TRUE(waitUntil([&] { return searches() >= 2; }, kPollsMs));
+    ASSERT_EQ(currentPage(), find("connectPage"));
+
+    m_network->setInterfaces({});
+    ASSERT_TRUE(waitUntil([&] { return currentPage() == find("noNetworkPage"); }, kPollsMs));
+
+    const size_t before = searches();
+    m_network->setInterfaces({ wired("eth0", "10.0.0.5") });
+    ASSERT_TRUE(waitUntil([&] { return currentPage() == find("connectPage"); }, kPollsMs));
+    EXPECT_TRUE(waitUntil([&] { return searches() == before + 1; }));
+
+    const size_t sent = recordHub()->texts().size();
+    ASSERT_TRUE(waitForPolls(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recordHub()->texts().size(), sent);
+    EXPECT_EQ(currentPage(), find("connectPage"));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The built program as a user runs it: one copy at a time, a clean start after a crash, the title bar's close,
+// and the window's size on large displays. Clicks go through XTest, as a user's would.
+#include "support/PrivateXServer.h"
+#include "support/XClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kStartMs = 60000;
+constexpr int kExitMs = 30000;
+const char* const kTitle = "Ostreva";
+// The title bar's close button centre, in the window's own (unscaled) coordinates.
+const QPoint kCloseButton(800 - 1 - 10 - 16, 1 + 20);
+constexpr int kLogicalWidth = 800;
+
+class ProgramProcess : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(QDir().mkpath(tmpDir()));
+    }
+
+    QString tmpDir() const { return m_root.path() + "/tmp"; }
+    QString logDir(const QString& copy) const { return m_root.path() + "/log-" + copy; }
+    QString lockFile() const { return tmpDir() + "/Ostreva.lock"; }
+
+    // Each copy has its own settings and log folder; the lock's folder is shared.
+    std::unique_ptr<QProcess> start(const QString& copy, const QString& display)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("TMPDIR", tmpDir());
+        env.insert("XDG_CONFIG_HOME", m_root.path() + "/config-" + copy);
+        env.insert("OSTREVA_LOG_DIR", logDir(copy));
+        env.insert("OSTREVA_HUB", "sim");
+        env.insert("OSTREVA_SIM_ADDRESS", "127.0.0.1");
+        // The casting layer's managers and processors hold each other until the process ends, by design.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(m_root.path());
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(OSTREVA_PROGRAM, QStringList());
+        EXPECT_TRUE(process->waitForStarted(kStartMs));
+        return process;
+    }
+
+    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    static unsigned long waitForWindow(const XClient& x)
+    {
+        unsigned long window = 0;
+        waitUntil([&] { return (window = x.findWindow(kTitle)) != 0; }, kStartMs);
+        return window;
+    }
+
+    static void clickClose(const XClient& x, unsigned long window)
+    {
+        const QRect frame = x.geometry(window);
+        const double scale = double(frame.width()) / kLogicalWidth;
+        x.click(frame.topLeft() + QPoint(qRound(kCloseButton.x() * scale), qRound(kCloseButton.y() * scale)));
+    }
+
+    QString logText(const QString& copy) const
+    {
+        QString text;
+        for (const QFileInfo& file : QDir(logDir(copy)).entryInfoList(QDir::Files)) {
+            QFile log(file.absoluteFilePath());
+            if (log.open(QIODevice::ReadOnly)) {
+                text += QString::fromUtf8(log.readAll());
+            }
+        }
+        return text;
+    }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(ProgramProcess, SecondCopyExitsWithOneAndTheFirstClosesFromItsTitleBar)
+{
+    // An X server of its own: windows of tests running beside it cannot come between the pointer and the window.
+    PrivateXServer server(1920, 1080);
+    const QString display = server.display();
+    ASSERT_FALSE(display.isEmpty());
+    XClient x(display);
+    ASSERT_TRUE(x.isOpen());
+    auto first = start("first", display);
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    EXPECT_TRUE(QFile::exists(lockFile()));
+
+    auto second = start("second", display);
+    ASSERT_TRUE(second->waitForFinished(kExitMs));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(logText("second").contains("程序已经在运行！"));
+
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(x.findWindow(kTitle), window);
+
+    clickClose(x, window);
+    ASSERT_TRUE(first->waitForFinished(kExitMs));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(lockFile()));
+    // Records of the first seconds reach the file even when the run ends before the first timed flush.
+    EXPECT_TRUE(logText("first").contains("Loaded font:"));
+}
+
+TEST_F(ProgramProcess, StartsAgainAfterBeingKilled)
+{
+    // An X server of its own: windows of tests running beside it cannot come between the pointer and the window.
+    PrivateXServer server(1920, 1080);
+    const QString display = server.display();
+    ASSERT_FALSE(display.isEmpty());
+    XClient x(display);
+    ASSERT_TRUE(x.isOpen());
+    auto killed = start("killed", display);
+    ASSERT_NE(waitForWindow(x), 0UL);
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(kExitMs));
+    EXPECT_TRUE(QFile::exists(lockFile()));
+
+    auto next = start("next", display);
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    EXPECT_EQ(next->state(), QProcess::Running);
+    clickClose(x, window);
+    ASSERT_TRUE(next->waitForFinished(kExitMs));
+    EXPECT_EQ(next->exitCode(), 0);
+}
+
+struct ScaleCase
+{
+    int screenWidth;
+    int screenHeight;
+    QSize window;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out)
+{
+    *out << c.screenWidth << "x" << c.screenHeight;
+}
+
+class ProgramScale : public ProgramProcess, public testing::WithParamInterface<ScaleCase>
+{
+};
+
+TEST_P(ProgramScale, WindowGrowsWithTheDisplay)
+{
+    PrivateXServer server(GetParam().screenWidth, GetParam().screenHeight);
+    ASSERT_FALSE(server.display().isEmpty());
+    XClient x(server.display());
+    ASSERT_TRUE(x.isOpen());
+    auto program = start("scaled", server.display());
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    EXPECT_EQ(x.geometry(window).size(), GetParam().window);
+    clickClose(x, window);
+    ASSERT_TRUE(program->waitForFinished(kExitMs));
+    EXPECT_EQ(program->exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, ProgramScale,
+    testing::Values(ScaleCase { 2560, 1440, QSize(1200, 900) }, ScaleCase { 3840, 2160, QSize(1600, 1200) }),
+    [](const testing::TestParamInfo<ScaleCase>& info) {
+        return std::to_string(info.param.screenWidth) + "x" + std::to_string(info.param.screenHeight);
+    });
+
+} // namespace
