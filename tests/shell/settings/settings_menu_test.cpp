@@ -2,12 +2,14 @@
 // store and tell the receivers.
 #include "platform/PlatformLayer.h"
 #include "screens/widgets/CustomMenuItem.h"
+#include "screens/widgets/inputDialog.h"
 #include "services/ConfigManager.h"
 #include "shell/AppStartup.h"
 #include "support/CaseLabel.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/MenuRows.h"
 #include "support/ShellFixture.h"
+#include "update/AboutWidget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -144,6 +146,40 @@ TEST_F(SettingsMenu, InvitationChoiceIsMarkedAndStoredAtOnce)
         EXPECT_EQ(storedValue(path, "Invitation"), each.stored);
     }
     EXPECT_EQ(closeAndShutDown(), 0);
+}
+
+TEST_F(SettingsMenu, AboutOpensOneBoxAndNoWindowOfTheMenuOutlivesTheMainWindow)
+{
+    const auto aboutBoxes = [] {
+        QList<AboutWidget*> boxes;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<AboutWidget*>(top)) {
+                boxes << box;
+            }
+        }
+        return boxes;
+    };
+    ASSERT_TRUE(aboutBoxes().isEmpty());
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        answerNextModal([this](QWidget* popup) { clickRow(popup, "About"); });
+        click(settingsButton());
+        ASSERT_TRUE(waitUntil([&] { return aboutBoxes().size() == 1 && aboutBoxes().first()->isVisible(); }));
+        aboutBoxes().first()->close();
+        ASSERT_TRUE(waitUntil([&] { return !aboutBoxes().first()->isVisible(); }));
+    }
+    answerNextModal([this](QWidget* popup) { clickRow(popup, "Device name"); });
+    click(settingsButton());
+    ASSERT_TRUE(waitUntil([&] { return window()->renameDialog() && window()->renameDialog()->isVisible(); }));
+
+    // The menus, the box and the dialog are windows of their own; they go with the main window.
+    const QList<QWidget*> ownWindows
+        = { window()->languageMenu(), window()->invitationMenu(), aboutBoxes().first(), window()->renameDialog() };
+    EXPECT_EQ(closeAndShutDown(), 0);
+    const QWidgetList left = QApplication::allWidgets();
+    for (QWidget* own : ownWindows) {
+        EXPECT_FALSE(left.contains(own));
+    }
 }
 
 class StoredLanguage : public SettingsMenu
