@@ -4,6 +4,7 @@
 // the ratio between them (both measured in the same run).
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,6 +29,17 @@ public:
     std::map<std::string, double> realNs;
 };
 
+// The 1, 5 and 15 minute load averages as the system reports them.
+inline std::string loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    std::string one;
+    std::string five;
+    std::string fifteen;
+    file >> one >> five >> fifteen;
+    return file ? one + " " + five + " " + fifteen : std::string("unknown");
+}
+
 // pairs: {figure benchmark name, anchor benchmark name}
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs)
 {
@@ -35,7 +47,8 @@ inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std:
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // Times are in each benchmark's own unit; both sides of a pair share it.
-    std::printf("\n%-48s %-40s %14s %14s %8s\n", "figure", "anchor", "figure time", "anchor time", "ratio");
+    std::printf("\nload average: %s\n", loadAverage().c_str());
+    std::printf("%-48s %-40s %14s %14s %8s\n", "figure", "anchor", "figure time", "anchor time", "ratio");
     for (const auto& [figure, anchor] : pairs) {
         auto f = reporter.realNs.find(figure);
         auto a = reporter.realNs.find(anchor);

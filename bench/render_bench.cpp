@@ -221,6 +221,18 @@ void BM_PaintedAgainstDelivered(benchmark::State& state)
 BENCHMARK(BM_PaintedAgainstDelivered)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // ---- Sound ----------------------------------------------------------------------------------------------
+//
+// What each part of the output costs in hand-off to tone onset, on the null sink (anchor: the sound server's own
+// client at 20 ms, about 190 ms; the sink and its monitor make most of that):
+// - The output's buffer. Left to the system it is 250 ms, and playback starts only once it is full, so all of
+//   it is heard late: about 425 ms. At 20 ms (one block) about 185 ms, but a block that comes a little late
+//   empties it. At 40 ms about 210-230 ms, with an underrun or two under 1 % skew once the machine is busy
+//   (load average near 20 on 8 cores). At 60 ms (AudioWorker::kOutputBufferMs) about 235-255 ms and none.
+// - The period: 20 ms, fixed by the output; with a pushing writer it only paces its own timer.
+// - The pending limit (300 ms) costs nothing while the output keeps up; it bounds what a fast sender's
+//   surplus can add (1 % skew: about 100 ms after ten seconds), beyond which whole blocks are dropped.
+// - The first write happens as the first block reaches the worker; the output is made when the first frame
+//   arrives, so nothing waits for a timer.
 
 constexpr int kRate = 48000;
 constexpr int kChannels = 2;
@@ -337,6 +349,7 @@ void BM_SoundQueueUnderClockSkew(benchmark::State& state)
         std::atomic<bool> done { false };
         int maxQueuedMs = 0;
         int maxPendingBytes = 0;
+        quint64 underruns = 0;
         std::thread sender([&] {
             feed(kBlocks, 0, 1.01, [&](AudioFrameInfo block) { listener.onMediaAudioStream(nullptr, block); });
             done = true;
@@ -347,12 +360,15 @@ void BM_SoundQueueUnderClockSkew(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         sender.join();
+        // Read before the output drains after the last block, which is an underrun of its own.
+        underruns = listener.player()->underruns();
         const double bytesPerMs = kRate * kChannels * 2 / 1000.0;
         state.SetIterationTime(kBlocks * kBlockMs / 1.01 / 1000.0);
         state.counters["surplus_ms"] = kBlocks * kBlockMs * 0.01 / 1.01;
         state.counters["max_queue_ms"] = maxQueuedMs;
         state.counters["max_output_pending_ms"] = maxPendingBytes / bytesPerMs;
         state.counters["dropped_blocks"] = double(listener.droppedFrames() + listener.player()->droppedBlocks());
+        state.counters["underruns"] = double(underruns);
         listener.stopListening();
     }
 }

@@ -393,6 +393,22 @@ Then you need to restart Ostreva.</source>
             <source>Please select the camera you want to use</source>
             <translation>请选择要使用的摄像头</translation>
         </message>
+        <message>
+            <source>Currently in mirror control, unable to share files</source>
+            <translation>正在进行镜像控制，无法分享文件</translation>
+        </message>
+        <message>
+            <source>Remote device reject to receive files.</source>
+            <translation>对方设备拒绝接收文件。</translation>
+        </message>
+        <message>
+            <source>Selected too more,You can only select 9 files at most!</source>
+            <translation>选择的文件过多，最多只能选择 9 个文件！</translation>
+        </message>
+        <message>
+            <source>Selected too more,You can only select 1 files at most!</source>
+            <translation>选择的文件过多，最多只能选择 1 个文件！</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>
@@ -480,6 +496,13 @@ Then you need to restart Ostreva.</source>
         <message>
             <source>It may take few seconds.</source>
             <translation>可能需要几秒钟。</translation>
+        </message>
+    </context>
+    <context>
+        <name>MirrorControlWindow</name>
+        <message>
+            <source>Mirror control</source>
+            <translation>镜像控制</translation>
         </message>
     </context>
 </TS>

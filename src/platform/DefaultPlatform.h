@@ -4,6 +4,7 @@
 #include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
+#include "platform/input/IMouseEventPoster.h"
 #include "platform/network/IHotspotJoiner.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
@@ -36,6 +37,7 @@ public:
 
     static std::shared_ptr<IDesktopLauncher> createDesktop();
     static std::shared_ptr<IPackageInstaller> createPackageInstaller();
+    static std::shared_ptr<IMouseEventPoster> createMouseEventPoster();
     static std::shared_ptr<IHotspotJoiner> createHotspotJoiner();
     static std::shared_ptr<IVirtualCamera> createVirtualCamera();
 };

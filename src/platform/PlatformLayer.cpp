@@ -20,6 +20,7 @@ struct Registry
     std::shared_ptr<IDisplayLayout> display;
     std::shared_ptr<IPermissionPlatform> permissions;
     std::shared_ptr<IDesktopLauncher> desktop;
+    std::shared_ptr<IMouseEventPoster> mouseEventPoster;
     std::shared_ptr<IVirtualCamera> virtualCamera;
 };
 
@@ -114,6 +115,16 @@ std::shared_ptr<IDesktopLauncher> PlatformLayer::desktop()
 void PlatformLayer::setDesktop(std::shared_ptr<IDesktopLauncher> desktop)
 {
     put(registry().desktop, std::move(desktop));
+}
+
+std::shared_ptr<IMouseEventPoster> PlatformLayer::mouseEventPoster()
+{
+    return getOrCreate(registry().mouseEventPoster, &DefaultPlatform::createMouseEventPoster);
+}
+
+void PlatformLayer::setMouseEventPoster(std::shared_ptr<IMouseEventPoster> poster)
+{
+    put(registry().mouseEventPoster, std::move(poster));
 }
 
 std::shared_ptr<IHotspotJoiner> PlatformLayer::hotspotJoiner()

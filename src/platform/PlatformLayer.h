@@ -5,6 +5,7 @@
 #include "platform/camera/IVirtualCamera.h"
 #include "platform/desktop/IDesktopLauncher.h"
 #include "platform/display/IDisplayLayout.h"
+#include "platform/input/IMouseEventPoster.h"
 #include "platform/network/IHotspotJoiner.h"
 #include "platform/network/INetworkInfo.h"
 #include "platform/permission/IPermissionPlatform.h"
@@ -41,6 +42,10 @@ public:
     // Browser and detached programs.
     static std::shared_ptr<IDesktopLauncher> desktop();
     static void setDesktop(std::shared_ptr<IDesktopLauncher> desktop);
+
+    // The mouse that the receiver's touches drive; made on first use, on the thread that asks.
+    static std::shared_ptr<IMouseEventPoster> mouseEventPoster();
+    static void setMouseEventPoster(std::shared_ptr<IMouseEventPoster> poster);
 
     // The virtual camera of the virtual devices page.
     static std::shared_ptr<IVirtualCamera> virtualCamera();

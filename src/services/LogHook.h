@@ -1,6 +1,7 @@
 #pragma once
 
-// Routes every Qt message to the log writer and then to the handler that was there before.
+// Routes every Qt message to the log writer and then to the handler that was there before, unless that
+// was Qt's own console handler.
 #include <QtGlobal>
 
 class LogHook

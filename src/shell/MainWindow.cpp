@@ -98,6 +98,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     stopService();
+    releaseMirrorControlWindow();
     DiZazaDuviri::getInstance()->release();
     ConfigManager::instance()->WriteSettingInfo();
     m_videoSource.reset();

@@ -3,13 +3,16 @@
 // The application's one main window: owner of the capture sources, the listener adaptors, the pages and the
 // connection state. Its code is split by area (MainWindow<Area>.cpp); each area declares its members in its own
 // block below, so people working on different areas rarely touch the same lines.
+#include "cast/core/ZkFileInfo.h"
 #include "services/LanguageType.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 QT_WARNING_PUSH
 QT_WARNING_DISABLE_DEPRECATED
@@ -19,6 +22,7 @@ QT_WARNING_POP
 class AboutWidget;
 class ConnectDeviceWidget;
 class ConnectedWidget;
+class ControlSource;
 class CustomMessageBox;
 class CustomTitleBar;
 class DlgChooseUpdate;
@@ -28,6 +32,7 @@ class MediaPusher_PC;
 class MessageBubble;
 class MirroRequestListener;
 class MirroResponseListener;
+class MirrorControlWindow;
 class MirrorInfoWidget;
 class NetWorkManager;
 class QCloseEvent;
@@ -44,6 +49,7 @@ class UpdateManager;
 class YUVOpenGLWidget;
 class ZkControlListener;
 class ZkEngageListener;
+class ZkRemoteControlListener;
 class audioSource;
 class deviceSearchedListener;
 class imageBrowsingWindow;
@@ -196,8 +202,21 @@ private:
     // ---- mirror control and receiver control (MainWindowControl.cpp) ----
 public slots:
     void showShareItemWidget();
+    void slot_OnRequestMirrorControl();
+    void onStartMirrorContrl(bool isPermit);
+    void onStopMirrorContrl();
+    void slot_OnResponseShareItems(bool isPermitted);
+    void slot_OnSendVideoFile();
+    // The receiver's answer to a moderator request, for whichever feature asked.
+    void onControlPermissionAnswer(bool isPermit);
 
 private:
+    // What a moderator request is pending for; an answer with none pending only updates "isModerator".
+    enum class ControlRequest {
+        None,
+        MirrorControl,
+        ShareItems,
+    };
     void connectControlSignals();
     // Touch reception from the receiver: the listener that turns its touches into local mouse events.
     void createRemoteControlListener();
@@ -205,7 +224,19 @@ private:
     void startControlSource();
     void stopControlSource();
     void closeMirrorControlWindow();
-    bool m_isControlRequestForMirrorControl = false;
+    // After the service stopped and before the casting layer goes: the view's farewell still reaches the hub.
+    void releaseMirrorControlWindow();
+    void requestControlPermission(ControlRequest request, const std::function<void()>& onCancel);
+    void endMirrorControl();
+    void shareSelectedFiles();
+    ControlRequest m_pendingControlRequest = ControlRequest::None;
+    bool m_isMirrorControlPermitted = false;
+    MirrorControlWindow* m_mirrorControlWindow = nullptr;
+    std::shared_ptr<ControlSource> m_controlSource;
+    std::shared_ptr<ZkRemoteControlListener> m_remoteControlListener;
+    QStringList m_selectedFiles;
+    std::vector<ZkFileInfo> m_sharedMediaFiles;
+    int m_currentFileIndex = 0;
 
     // ---- image share (MainWindowImages.cpp) ----
 public:

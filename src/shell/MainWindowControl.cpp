@@ -1,16 +1,342 @@
-// The main window's mirror control, receiver control and share items.
+// The main window's mirror control, receiver control and share items: the moderator request for either
+// feature, the mirror control window's life, and the share dialog with the offers it leads to.
+#include "cast/control/ZkControlManager.h"
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/file/FileManager.h"
+#include "cast/imageplayer/ImageEditorManager.h"
+#include "cast/mediapusher/MediaPusherManager.h"
+#include "cast/mediasink/MediaSink_PC.h"
+#include "cast/remotecontrol/ZkRemoteControlManager.h"
+#include "collab/remote/ZkRemoteControlListener.h"
+#include "collab/senders/control/ControlSource.h"
+#include "collab/windows/mirror/AnnotationToolbar.h"
+#include "collab/windows/mirror/MirrorControlWindow.h"
+#include "media/player/MediaPlayerStatusAdaptor.h"
+#include "media/player/videoControlWidget.h"
+#include "media/render/YUVOpenGLWidget.h"
+#include "screens/connected/ConnectedWidget.h"
+#include "screens/panels/MirrorInfoWidget.h"
+#include "services/ConfigManager.h"
+#include "services/SettingKey.h"
 #include "shell/MainWindow.h"
+#include "shell/MessageBubble.h"
+#include "shell/adaptors/MirroResponseListener.h"
+#include "shell/adaptors/ZkControlListener.h"
+#include "shell/adaptors/mediaSinkListener.h"
 
-void MainWindow::connectControlSignals() { }
+#include <QApplication>
+#include <QDebug>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <list>
 
-void MainWindow::createRemoteControlListener() { }
+namespace {
 
-void MainWindow::createControlSource() { }
+constexpr int kMaxSharedFiles = 9;
+constexpr int kPanelOffsetX = 100;
+const char* const kModeratorProperty = "isModerator";
+const char* const kTabShareItems = "ShareItems";
 
-void MainWindow::startControlSource() { }
+const QStringList kImageSuffixes { "jpg", "jpeg", "png", "xpm", "svg", "gif", "bmp" };
+const QStringList kMediaSuffixes { "mp4", "avi", "flv", "mov", "mkv", "rmvb", "3gp", "wmv", "mp3", "flac", "wav", "ogg",
+    "mpeg", "asf", "wma" };
 
-void MainWindow::stopControlSource() { }
+std::string localName()
+{
+    return ConfigManager::instance()->getValue(SettingKey::DeviceName).toString().toStdString();
+}
 
-void MainWindow::closeMirrorControlWindow() { }
+bool isModerator()
+{
+    return qApp->property(kModeratorProperty).toBool();
+}
 
-void MainWindow::showShareItemWidget() { }
+bool isScreenStream(const std::shared_ptr<MediaSink_PC>& sink)
+{
+    const std::string type = sink ? sink->getInfo().getType() : std::string("camera");
+    return type.empty() || type == "screen";
+}
+
+} // namespace
+
+void MainWindow::createRemoteControlListener()
+{
+    m_remoteControlListener = std::make_shared<ZkRemoteControlListener>();
+    DiZazaDuviri::getInstance()->getRemoteControlManager()->addRemoteControlListener(m_remoteControlListener);
+}
+
+void MainWindow::createControlSource()
+{
+    m_controlSource = std::make_shared<ControlSource>();
+}
+
+void MainWindow::startControlSource()
+{
+    m_controlSource->startControl(m_connectedDeviceId);
+}
+
+void MainWindow::stopControlSource()
+{
+    m_controlSource->stopControl();
+}
+
+void MainWindow::connectControlSignals()
+{
+    connect(m_zkControlListener.get(), &ZkControlListener::signOnMirrorControlResponse, this,
+        &MainWindow::onControlPermissionAnswer, Qt::QueuedConnection);
+    connect(m_mirroResponseListener.get(), &MirroResponseListener::signOnResponseShareItems, this,
+        &MainWindow::slot_OnResponseShareItems, Qt::QueuedConnection);
+    // The mirror control window shows the receiver's screen; the view page takes its streams elsewhere.
+    connect(m_mediaSinkListener.get(), &mediaSinkListener::emitOnMediaSinkAdd, this,
+        [this](std::shared_ptr<MediaSink_PC> sink) {
+            if (m_mirrorControlWindow && isScreenStream(sink)) {
+                m_mirrorControlWindow->view()->addMediaSink(sink);
+            }
+        });
+    connect(m_mediaSinkListener.get(), &mediaSinkListener::emitOnMediaSinkRemove, this,
+        [this](std::shared_ptr<MediaSink_PC> sink) {
+            if (m_mirrorControlWindow && isScreenStream(sink)) {
+                m_mirrorControlWindow->view()->removeMediaSink(sink);
+            }
+        });
+}
+
+void MainWindow::requestControlPermission(ControlRequest request, const std::function<void()>& onCancel)
+{
+    const std::string name = localName();
+    DiZazaDuviri::getInstance()->getZkControlManager()->requestPermission(
+        m_connectedDeviceId, name, m_connectedDeviceId);
+    if (!m_mirrorWaitingWidget) {
+        m_pendingControlRequest = request;
+        return;
+    }
+    m_mirrorWaitingWidget->setCallBack([this, name, onCancel] {
+        DiZazaDuviri::getInstance()->getZkControlManager()->cancelRequestModeratorPermission(
+            m_connectedDeviceId, name, m_connectedDeviceId);
+        // A late answer must not open what nobody waits for any more.
+        m_pendingControlRequest = ControlRequest::None;
+        if (onCancel) {
+            onCancel();
+        }
+    });
+    m_pendingControlRequest = request;
+    m_mirrorWaitingWidget->move((width() - m_mirrorWaitingWidget->width()) / 2 + kPanelOffsetX,
+        (height() - m_mirrorWaitingWidget->height()) / 2);
+    m_mirrorWaitingWidget->show();
+}
+
+void MainWindow::onControlPermissionAnswer(bool isPermit)
+{
+    qApp->setProperty(kModeratorProperty, isPermit);
+    if (m_mirrorWaitingWidget) {
+        m_mirrorWaitingWidget->stopTimer();
+        m_mirrorWaitingWidget->close();
+    }
+    const ControlRequest answered = m_pendingControlRequest;
+    m_pendingControlRequest = ControlRequest::None;
+    if (answered == ControlRequest::MirrorControl) {
+        onStartMirrorContrl(isPermit);
+    } else if (answered == ControlRequest::ShareItems) {
+        slot_OnResponseShareItems(isPermit);
+    }
+}
+
+void MainWindow::slot_OnRequestMirrorControl()
+{
+    requestControlPermission(ControlRequest::MirrorControl, nullptr);
+}
+
+void MainWindow::onStartMirrorContrl(bool isPermit)
+{
+    qDebug() << "onStartMirrorContrl";
+    m_isMirrorControlPermitted = isPermit;
+    if (m_connectedWidget) {
+        m_connectedWidget->closeMirrorWaitingWidget();
+    }
+    if (!isPermit) {
+        m_messageBubble->showMessageAtCenter();
+        return;
+    }
+    if (m_mirrorControlWindow && m_mirrorControlWindow->isVisible()) {
+        m_mirrorControlWindow->raise();
+        m_mirrorControlWindow->activateWindow();
+        // Logical coordinates, as Qt places windows; the physical screen size is too large once scaled.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            m_mirrorControlWindow->move(available.x() + (available.width() - m_mirrorControlWindow->width()) / 2,
+                available.y() + (available.height() - m_mirrorControlWindow->height()) / 2);
+        }
+        return;
+    }
+    DiZazaDuviri::getInstance()->getMediaPusherManager()->invitePush("playout", "screen", m_connectedDeviceId, "", "");
+    if (!m_mirrorControlWindow) {
+        m_mirrorControlWindow = new MirrorControlWindow(this);
+        m_mirrorControlWindow->setControlSource(m_controlSource);
+        m_mirrorControlWindow->setDeviceId(m_connectedDeviceId);
+        m_mirrorControlWindow->initMirrorControlWindow();
+        connect(m_mirrorControlWindow, &MirrorControlWindow::mirrorControlClosed, this, &MainWindow::endMirrorControl);
+    }
+    m_controlSource->startControl(m_connectedDeviceId);
+    YUVOpenGLWidget* view = m_mirrorControlWindow->view();
+    view->setDeviceId(m_connectedDeviceId);
+    view->showMask();
+    view->startPlaying();
+    m_mirrorControlWindow->setIsCompareImage(false);
+    view->show();
+    m_mirrorControlWindow->toolbar()->setControl();
+    m_mirrorControlWindow->show();
+}
+
+void MainWindow::onStopMirrorContrl()
+{
+    if (!m_mirrorControlWindow || !m_mirrorControlWindow->isVisible()) {
+        return;
+    }
+    m_mirrorControlWindow->view()->stopPlaying();
+    m_mirrorControlWindow->stopService();
+    m_mirrorControlWindow->hide();
+    m_controlSource->stopControl();
+}
+
+void MainWindow::endMirrorControl()
+{
+    // The user closed the window: the receiver is released as when mirror control stops from here.
+    m_mirrorControlWindow->stopService();
+    m_controlSource->stopControl();
+}
+
+void MainWindow::closeMirrorControlWindow()
+{
+    if (m_mirrorControlWindow) {
+        m_mirrorControlWindow->close();
+    }
+}
+
+void MainWindow::releaseMirrorControlWindow()
+{
+    delete m_mirrorControlWindow;
+    m_mirrorControlWindow = nullptr;
+}
+
+void MainWindow::showShareItemWidget()
+{
+    if (m_mirrorControlWindow && m_mirrorControlWindow->isVisible()) {
+        auto* bubble = new MessageBubble(tr("Currently in mirror control, unable to share files"), this);
+        bubble->showMessageAtCenter();
+        return;
+    }
+    if (m_currentTab == QLatin1String(kTabView)) {
+        showConnectDeviceWidget();
+    }
+    m_lastTab = m_currentTab;
+    m_currentTab = kTabShareItems;
+    updateLeftTab(m_currentTab);
+    if (isModerator()) {
+        slot_OnResponseShareItems(true);
+        return;
+    }
+    requestControlPermission(ControlRequest::ShareItems, [this] {
+        m_currentTab = kTabConnect;
+        updateLeftTab(m_currentTab);
+        auto* bubble = new MessageBubble(tr("Remote device reject to receive files."), this);
+        bubble->showMessageAtCenter();
+    });
+}
+
+void MainWindow::slot_OnResponseShareItems(bool isPermitted)
+{
+    if (m_connectedWidget) {
+        m_connectedWidget->closeMirrorWaitingWidget();
+    }
+    if (!isPermitted) {
+        auto* bubble = new MessageBubble(tr("Remote device reject to receive files."), this);
+        bubble->showMessageAtCenter();
+        return;
+    }
+    DiZazaDuviri::getInstance()->getFileManager()->start();
+    m_selectedFiles.clear();
+    m_currentFileIndex = 0;
+
+    QFileDialog dialog(this, QString(), QString(), QString());
+    dialog.setNameFilters({ "Images (*.png *.jpg *.jpeg *.bmp *.xpm *.svg *.gif)",
+        "Videos (*.mp4 *.avi *.flv *.mov *.mkv *.rmvb *.3gp *.wmv  *.mpeg  *.asf)",
+        "Audio (*.mp3 *.wav *.flac *.wma *.ogg)",
+        "Files (*.txt *.ppt *.pptx *.doc *.docx *.xls *.xlsx *.zip *.pdf *.enbx)" });
+    dialog.setWindowTitle(tr("Ostreva"));
+    dialog.setWindowIcon(QIcon(":/res/ic_LOGO.png"));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    if (dialog.exec() == QDialog::Accepted) {
+        // The permission may have been taken away while the dialog was open.
+        if (!isModerator()) {
+            return;
+        }
+        m_sharedMediaFiles.clear();
+        m_selectedFiles = dialog.selectedFiles();
+        if (m_selectedFiles.size() > kMaxSharedFiles) {
+            auto* bubble = new MessageBubble(tr("Selected too more,You can only select 9 files at most!"), this);
+            bubble->showMessageAtCenter();
+            return;
+        }
+        shareSelectedFiles();
+    }
+    m_currentTab = m_lastTab;
+    updateLeftTab(m_currentTab);
+}
+
+void MainWindow::shareSelectedFiles()
+{
+    if (m_selectedFiles.isEmpty()) {
+        return;
+    }
+    const std::string receiver = connectPageDeviceId();
+    // Mixed selections take the first file's kind.
+    const QString suffix = QFileInfo(m_selectedFiles.first()).suffix().toLower();
+    if (kImageSuffixes.contains(suffix)) {
+        std::list<image> images;
+        for (const QString& path : m_selectedFiles) {
+            images.push_back(image { ConfigManager::generateShortId().toStdString(), path.toStdString(),
+                QFileInfo(path).fileName().toStdString() });
+        }
+        DiZazaDuviri::getInstance()->getImageEditorManager()->setImageList(receiver, images);
+        return;
+    }
+    if (kMediaSuffixes.contains(suffix)) {
+        m_currentFileIndex = 0;
+        std::list<ZkFileInfo> files;
+        for (const QString& path : m_selectedFiles) {
+            ZkFileInfo file { ConfigManager::generateShortId().toStdString(), path.toStdString(),
+                QFileInfo(path).fileName().toStdString() };
+            files.push_back(file);
+            m_sharedMediaFiles.push_back(file);
+        }
+        DiZazaDuviri::getInstance()->getFileManager()->setFileList(files, receiver);
+        m_mediaPlayerStatusAdaptor->setInfo(m_selectedFiles.first().toStdString(), receiver);
+        m_videoControlWidget->addAdaptor(m_mediaPlayerStatusAdaptor.get());
+        m_videoControlWidget->setFileName(m_sharedMediaFiles.front().id, m_selectedFiles.first());
+        return;
+    }
+    if (m_selectedFiles.size() == 1) {
+        DiZazaDuviri::getInstance()->getFileManager()->sendFile(m_selectedFiles.first().toStdString(), receiver);
+        return;
+    }
+    auto* bubble = new MessageBubble(tr("Selected too more,You can only select 1 files at most!"), this);
+    bubble->showMessageAtCenter();
+}
+
+void MainWindow::slot_OnSendVideoFile()
+{
+    // After an image or document share the media list is empty: only an index within both lists is used.
+    if (m_currentFileIndex < 0 || m_currentFileIndex >= m_selectedFiles.size()
+        || m_currentFileIndex >= int(m_sharedMediaFiles.size())) {
+        return;
+    }
+    const QString path = m_selectedFiles.at(m_currentFileIndex);
+    const std::string receiver = connectPageDeviceId();
+    const std::string& id = m_sharedMediaFiles[size_t(m_currentFileIndex)].id;
+    DiZazaDuviri::getInstance()->getFileManager()->setPreviewFile(id, receiver);
+    m_mediaPlayerStatusAdaptor->setInfo(path.toStdString(), receiver);
+    m_videoControlWidget->addAdaptor(m_mediaPlayerStatusAdaptor.get());
+    m_videoControlWidget->setFileName(id, path);
+}

@@ -387,6 +387,43 @@ TEST(LogHookTest, EarlyFatalChild)
     std::abort();
 }
 
+// Run only as a child: Qt's own console handler is in place when the hook is installed, as in the program.
+TEST(LogHookTest, ConsoleChild)
+{
+    if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
+        GTEST_SKIP() << "runs only as a child process";
+    }
+    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
+    qInstallMessageHandler(nullptr);
+    LogHook::install();
+    EXPECT_EQ(LogHook::previousHandler(), nullptr);
+    qDebug("only in the file");
+    LogHook::remove();
+    qDebug("back on the console");
+}
+
+TEST(LogHookTest, TakesTheConsoleHandlersPlaceAndPutsItBack)
+{
+    QTemporaryDir folder;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(kFatalChildFolder, folder.path());
+    // Qt's handler writes to a pipe only when told to.
+    environment.insert("QT_FORCE_STDERR_LOGGING", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), { "--gtest_filter=LogHookTest.ConsoleChild" });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    const QByteArray console = child.readAllStandardError();
+    EXPECT_FALSE(console.contains("only in the file")) << console.toStdString();
+    EXPECT_TRUE(console.contains("back on the console")) << console.toStdString();
+
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(readAll(folder.filePath(files.first())).contains("[Debug][only in the file]"));
+}
+
 class FatalChild : public testing::TestWithParam<const char*>
 {
 };

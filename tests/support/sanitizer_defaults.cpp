@@ -1,8 +1,18 @@
 // Sanitizer settings compiled into every test program, so they hold however the program is started.
 // Leaks reported only from inside system libraries are listed in tests/lsan.supp.
+//
+// A suppression must give the same answer on every machine. An allocation's stack is walked through frame
+// pointers, and system libraries may be built without them, so beyond the allocator and its direct caller
+// the frames differ from machine to machine. Walking with the unwind tables instead deadlocks as soon as
+// Mesa's shader compiler registers its generated code (the unwinder's own lock is held while it allocates).
+// So each allocation keeps only the two frames that are exact everywhere, and a leak is a system library's
+// when the code that called the allocator is one. For a longer stack while debugging, run a test with
+// ASAN_OPTIONS=malloc_context_size=30.
+#include <dlfcn.h>
+
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:detect_odr_violation=0";
+    return "detect_leaks=1:detect_odr_violation=0:malloc_context_size=2";
 }
 
 extern "C" const char* __lsan_default_options()
@@ -13,4 +23,11 @@ extern "C" const char* __lsan_default_options()
 extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
+}
+
+// Libraries stay mapped until the process ends. A driver or plugin unloaded before the leak check would leave
+// its allocations without a module name, and no suppression could match them.
+extern "C" __attribute__((visibility("default"))) int dlclose(void*)
+{
+    return 0;
 }

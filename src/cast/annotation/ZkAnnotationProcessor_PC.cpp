@@ -26,7 +26,7 @@ void ZkAnnotationProcessor_PC::release()
 bool ZkAnnotationProcessor_PC::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

@@ -53,7 +53,7 @@ void ZkConnectorProcessor_PC::disconnect(const std::string& id)
 bool ZkConnectorProcessor_PC::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

@@ -35,6 +35,13 @@ bool withinLimits(const char* text, size_t length)
 }
 } // namespace
 
+ZkEnvelope::ZkEnvelope()
+    : valueAllocator_(valueBuffer_, sizeof valueBuffer_)
+    , parseStackAllocator_(parseStackBuffer_, sizeof parseStackBuffer_)
+    , document_(&valueAllocator_, kInlineBytes / 2, &parseStackAllocator_)
+{
+}
+
 bool ZkEnvelope::parse(const std::string& text)
 {
     data_ = nullptr;
@@ -53,8 +60,8 @@ bool ZkEnvelope::parse(const std::string& text)
         || !action->value.IsString() || data == document_.MemberEnd()) {
         return false;
     }
-    address_ = std::string(address->value.GetString());
-    action_ = std::string(action->value.GetString());
+    address_.assign(address->value.GetString());
+    action_.assign(action->value.GetString());
     data_ = &data->value;
     return true;
 }

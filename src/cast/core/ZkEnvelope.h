@@ -11,6 +11,13 @@ class ZkEnvelope
 public:
     static constexpr size_t kMaxTextBytes = 1024 * 1024;
     static constexpr int kMaxDepth = 64;
+    // Every text is parsed once on its way to the processors; an envelope of usual size never touches the heap.
+    static constexpr size_t kInlineBytes = 2048;
+
+    ZkEnvelope();
+    // The document points into this object.
+    ZkEnvelope(const ZkEnvelope&) = delete;
+    ZkEnvelope& operator=(const ZkEnvelope&) = delete;
 
     // False (and nothing kept) when the text is not an acceptable envelope.
     bool parse(const std::string& text);
@@ -20,7 +27,14 @@ public:
     const rapidjson::Value& data() const { return *data_; }
 
 private:
-    rapidjson::Document document_;
+    using Allocator = rapidjson::MemoryPoolAllocator<>;
+    using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, Allocator>;
+
+    alignas(std::max_align_t) char valueBuffer_[kInlineBytes];
+    alignas(std::max_align_t) char parseStackBuffer_[kInlineBytes];
+    Allocator valueAllocator_;
+    Allocator parseStackAllocator_;
+    Document document_;
     std::string address_;
     std::string action_;
     const rapidjson::Value* data_ = nullptr;

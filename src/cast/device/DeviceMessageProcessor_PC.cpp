@@ -54,7 +54,7 @@ void DeviceMessageProcessor_PC::initCrashPad(std::string runningPath)
 bool DeviceMessageProcessor_PC::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     if (action == "add") {

@@ -16,7 +16,7 @@ void DLNAProcessor::setDLNAProcessorListener(std::shared_ptr<DLNAProcessorListen
 bool DLNAProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

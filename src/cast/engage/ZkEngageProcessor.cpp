@@ -22,7 +22,7 @@ void ZkEngageProcessor::setZkEngageListener(std::shared_ptr<ZkEngageProcessorLis
 bool ZkEngageProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

@@ -87,7 +87,7 @@ void FileProcessor::updateRemoteFileHost(std::string host)
 bool FileProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

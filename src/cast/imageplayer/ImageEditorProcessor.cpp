@@ -157,7 +157,7 @@ void ImageEditorProcessor::sendToOnly(const char* action, const std::string& to)
 bool ImageEditorProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string& raw)
 {
-    auto listener = address == kModule ? listener_.get() : nullptr;
+    auto listener = isModule(address, kModule) ? listener_.get() : nullptr;
     std::string deviceId;
     if (!listener || !ZkData::get(data, "deviceId", deviceId)) {
         return false;

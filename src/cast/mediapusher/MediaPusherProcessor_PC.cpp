@@ -93,7 +93,7 @@ void MediaPusherProcessor_PC::stopPusher(std::string pusherId, std::string local
 bool MediaPusherProcessor_PC::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

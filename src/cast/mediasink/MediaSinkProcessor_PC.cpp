@@ -51,7 +51,7 @@ void MediaSinkProcessor_PC::sendForSink(const char* action, const std::string& s
 bool MediaSinkProcessor_PC::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     if (action == "create") {
@@ -94,7 +94,7 @@ void MediaSinkProcessor_PC::onRemove(const rapidjson::Value& data)
 bool MediaSinkProcessor_PC::onZkTAudioMessage(const std::string& address, const std::string& action,
     const rapidjson::Value& data, std::vector<unsigned char> bytes, int length)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = audioListener_.get();
@@ -116,7 +116,7 @@ bool MediaSinkProcessor_PC::onZkTAudioMessage(const std::string& address, const 
 bool MediaSinkProcessor_PC::onZkTVideoMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, char* y, char* u, char* v)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = videoListener_.get();

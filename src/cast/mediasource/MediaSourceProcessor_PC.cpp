@@ -30,7 +30,7 @@ void MediaSourceProcessor_PC::release()
 bool MediaSourceProcessor_PC::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

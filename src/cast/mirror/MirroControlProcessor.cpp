@@ -79,7 +79,7 @@ std::unique_ptr<ZkMessage> MirroControlProcessor::inviteResponseMessage(const st
 bool MirroControlProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     if (action == "onResponse") {

@@ -24,8 +24,9 @@ void ZkRemoteControlProcessor::release()
 bool ZkRemoteControlProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    qDebug().noquote() << "address" << QString::fromStdString(address) << "action" << QString::fromStdString(action);
-    if (address != kModule) {
+    // Every text offered here is logged, so the line is formatted once, without a debug stream.
+    qDebug("address %s action %s", address.c_str(), action.c_str());
+    if (!isModule(address, kModule)) {
         return false;
     }
     OnRemoteTouchEvent event;

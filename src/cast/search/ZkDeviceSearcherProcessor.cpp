@@ -44,7 +44,7 @@ void ZkDeviceSearcherProcessor::startSearch(const std::string& serviceType)
 bool ZkDeviceSearcherProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule || action != "onSearched") {
+    if (!isModule(address, kModule) || action != "onSearched") {
         return false;
     }
     for (const char* key : kRequiredKeys) {

@@ -24,7 +24,7 @@ void SSIDProcessor::setSSIDProcessorListener(std::shared_ptr<SSIDProcessorListen
 bool SSIDProcessor::onZkTMessage(
     const std::string& address, const std::string& action, const rapidjson::Value& data, const std::string&)
 {
-    if (address != kModule) {
+    if (!isModule(address, kModule)) {
         return false;
     }
     auto listener = listener_.get();

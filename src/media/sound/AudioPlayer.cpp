@@ -121,3 +121,9 @@ quint64 AudioPlayer::droppedBlocks() const
     std::lock_guard<std::mutex> guard(workerLock_);
     return worker_ != nullptr ? worker_->droppedBlocks() : 0;
 }
+
+quint64 AudioPlayer::underruns() const
+{
+    std::lock_guard<std::mutex> guard(workerLock_);
+    return worker_ != nullptr ? worker_->underruns() : 0;
+}

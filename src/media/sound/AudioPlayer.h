@@ -27,6 +27,7 @@ public:
     QAudioFormat currentFormat() const;
     int pendingBytes() const;
     quint64 droppedBlocks() const;
+    quint64 underruns() const;
 
 public slots:
     void slotPlayPcm(const std::vector<unsigned char>& audioData);

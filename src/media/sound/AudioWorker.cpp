@@ -8,13 +8,17 @@ AudioWorker::AudioWorker(const QAudioFormat& format, QObject* parent)
     : QObject(parent)
     , format_(format)
 {
-    const int bytesPerSecond = format_.sampleRate() * format_.channelCount() * (format_.sampleSize() / 8);
-    maxPendingBytes_ = bytesPerSecond / 1000 * kMaxPendingMs;
+    maxPendingBytes_ = bytesPerMs() * kMaxPendingMs;
 }
 
 AudioWorker::~AudioWorker()
 {
     releaseOutput();
+}
+
+int AudioWorker::bytesPerMs() const
+{
+    return format_.sampleRate() * format_.channelCount() * (format_.sampleSize() / 8) / 1000;
 }
 
 void AudioWorker::start()
@@ -23,10 +27,15 @@ void AudioWorker::start()
         return;
     }
     output_ = new QAudioOutput(format_);
+    // The system's default buffer holds a quarter of a second, and that much would be heard late.
+    output_->setBufferSize(bytesPerMs() * kOutputBufferMs);
     connect(output_, &QAudioOutput::stateChanged, this, [this](QAudio::State state) {
         qDebug() << "Audio State:" << state;
         // An underrun leaves the output idle; whatever is pending can go at once.
         if (state == QAudio::IdleState) {
+            if (output_->error() == QAudio::UnderrunError) {
+                ++underruns_;
+            }
             writePending();
         }
     });

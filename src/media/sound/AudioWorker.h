@@ -18,6 +18,9 @@ class AudioWorker : public QObject
 public:
     static constexpr int kRetryMs = 5;
     static constexpr int kMaxPendingMs = 300;
+    // What the sound server holds for this output before it is heard: a 20 ms block that comes late on a busy
+    // machine still finds sound to play, without a delay a listener notices.
+    static constexpr int kOutputBufferMs = 60;
 
     explicit AudioWorker(const QAudioFormat& format, QObject* parent = nullptr);
     ~AudioWorker() override;
@@ -25,6 +28,8 @@ public:
     // Readable from any thread.
     int pendingBytes() const { return pendingBytes_.load(); }
     quint64 droppedBlocks() const { return droppedBlocks_.load(); }
+    // Times the output ran dry while playing.
+    quint64 underruns() const { return underruns_.load(); }
     const QAudioFormat& format() const { return format_; }
 
 signals:
@@ -39,6 +44,7 @@ private:
     void writePending();
     void dropOldestBeyondLimit();
     void releaseOutput();
+    int bytesPerMs() const;
 
     QAudioOutput* output_ = nullptr;
     QIODevice* device_ = nullptr;
@@ -49,4 +55,5 @@ private:
     int maxPendingBytes_ = 0;
     std::atomic<int> pendingBytes_ { 0 };
     std::atomic<quint64> droppedBlocks_ { 0 };
+    std::atomic<quint64> underruns_ { 0 };
 };

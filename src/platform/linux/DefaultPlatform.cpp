@@ -12,6 +12,7 @@
 #include "platform/capture/linux/XvfbVirtualDisplay.h"
 #include "platform/desktop/linux/LinuxDesktopLauncher.h"
 #include "platform/display/linux/X11DisplayLayout.h"
+#include "platform/input/linux/XTestMouseEventPoster.h"
 #include "platform/network/linux/LinuxNetworkInfo.h"
 #include "platform/network/linux/NmcliHotspotJoiner.h"
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
@@ -87,6 +88,11 @@ std::shared_ptr<IDesktopLauncher> DefaultPlatform::createDesktop()
 std::shared_ptr<IPackageInstaller> DefaultPlatform::createPackageInstaller()
 {
     return std::make_shared<TarPackageInstaller>();
+}
+
+std::shared_ptr<IMouseEventPoster> DefaultPlatform::createMouseEventPoster()
+{
+    return std::make_shared<XTestMouseEventPoster>();
 }
 
 std::shared_ptr<IHotspotJoiner> DefaultPlatform::createHotspotJoiner()

@@ -266,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimAnswers,
         AnswerCase { "InvitedPushSendsTheCamera", "", "",
             R"({"address":"mediapusher","action":"invite_pusher","data":{"asource":"mic","vsource":"cam","cameraName":"","microphoneName":"","type":"datachannel","deviceId":"sim-9100"}})",
             { R"({"address":"mediasink","action":"create","data":{"sinkId":"sink-9100-1","vtype":"camera","extraData":"","deviceId":"sim-9100"}})" } },
+        AnswerCase { "InvitedScreenPushSendsTheScreen", "", "",
+            R"({"address":"mediapusher","action":"invite_pusher","data":{"asource":"playout","vsource":"screen","cameraName":"","microphoneName":"","type":"datachannel","deviceId":"sim-9100"}})",
+            { R"({"address":"mediasink","action":"create","data":{"sinkId":"sink-9100-1","vtype":"screen","extraData":"","deviceId":"sim-9100"}})" } },
         AnswerCase { "MediaDevices", "", "",
             R"({"address":"mediapusher","action":"checkMediaDevice","data":{"deviceId":"sim-9100"}})",
             { R"({"address":"mediapusher","action":"onCheckMediaDeviceResult","data":{"cameraList":"Room A Camera","microphoneList":"Room A Microphone"}})" } },
@@ -376,6 +379,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimInitiatives,
             { R"({"address":"remoteshare","action":"onShareRoom","data":{"roomId":"room-9100"}})" } },
         InitiativeCase { "ModeratorCleared", "control_permissions.onStatusChanged", R"({"status":1})",
             { R"({"address":"control_permissions","action":"onStatusChanged","data":{"status":1}})" } },
+        InitiativeCase { "LateControlAnswer", "control_permissions.onResponse", "{}",
+            { R"({"address":"control_permissions","action":"onResponse","data":{"result":"OK","mode":1}})" } },
         InitiativeCase { "Annotation", "mirrorControl.annotation", R"({"type":"onMousePress","x":10,"y":20})",
             { R"({"address":"mirrorControl","action":"annotation","data":{"type":"onMousePress","x":10,"y":20,"deviceId":"sim-9100"}})" } },
         InitiativeCase { "DlnaUri", "DLNA.SetAVTransportURI", "{}",
@@ -448,5 +453,29 @@ TEST_F(SimSession, TouchesFlowOnlyWhileReceptionIsOn)
     program.exchange(R"({"address":"touch_host","action":"stop","data":{}})");
     EXPECT_FALSE(program.sim().touch(9100, "up", 5, 6, 1));
     EXPECT_TRUE(program.newTexts().empty());
+}
+
+TEST_F(SimSession, TouchesAreScaledFromTheWindowIntoTheViewOnceConfigured)
+{
+    program.connect(9100);
+    program.exchange(R"({"address":"touch_host","action":"start","data":{}})");
+    const struct
+    {
+        const char* config; // sent before the touch; "" for none
+        const char* touch;
+    } steps[] = {
+        { "", R"({"address":"touch_host","action":"touch_onDown","data":{"x":960,"y":540,"touchId":1}})" },
+        { R"({"address":"touch_host","action":"config","data":{"view_fill":{"view":{"width":3840,"height":2160},"window":{"width":1920,"height":1080}}}})",
+            R"({"address":"touch_host","action":"touch_onDown","data":{"x":1920,"y":1080,"touchId":1}})" },
+        { R"({"address":"touch_host","action":"config","data":{"view_fill":{"view":{"width":1280,"height":720},"window":{"width":1920,"height":1080}}}})",
+            R"({"address":"touch_host","action":"touch_onDown","data":{"x":640,"y":360,"touchId":1}})" },
+    };
+    for (const auto& step : steps) {
+        if (*step.config) {
+            program.exchange(step.config);
+        }
+        EXPECT_TRUE(program.sim().touch(9100, "down", 960, 540, 1));
+        EXPECT_EQ(program.newTexts(), Texts { step.touch }) << step.config;
+    }
 }
 } // namespace

@@ -114,6 +114,7 @@ void SimHub::handleText(const std::string& text)
         { "mediasink/disconnect", &SimHub::onCloseSink },
         { "touch_host/start", &SimHub::onTouchStart },
         { "touch_host/stop", &SimHub::onTouchStop },
+        { "touch_host/config", &SimHub::onTouchConfig },
     };
     {
         std::lock_guard<std::mutex> guard(lock_);
@@ -184,6 +185,10 @@ void SimHub::answer(
             streams_.start(receiver, "screen");
         } else if (reply.effect == SimScript::Effect::StartCameraStream) {
             streams_.start(receiver, "camera");
+        } else if (reply.effect == SimScript::Effect::StartInvitedStream) {
+            std::string source;
+            SimJson::getString(data, "vsource", source);
+            streams_.start(receiver, source == "screen" ? "screen" : "camera");
         }
     }
 }
@@ -347,6 +352,27 @@ void SimHub::onTouchStart(const rapidjson::Value&)
 void SimHub::onTouchStop(const rapidjson::Value&)
 {
     initiatives_.setTouchReception(false);
+}
+
+// Touches are made in the receiver's "window" space and reach the program in its "view" space.
+void SimHub::onTouchConfig(const rapidjson::Value& data)
+{
+    const auto fill = data.FindMember("view_fill");
+    if (fill == data.MemberEnd() || !fill->value.IsObject()) {
+        return;
+    }
+    auto size = [&](const char* key, int& width, int& height) {
+        const auto member = fill->value.FindMember(key);
+        return member != fill->value.MemberEnd() && member->value.IsObject()
+            && SimJson::getInt(member->value, "width", width) && SimJson::getInt(member->value, "height", height);
+    };
+    int viewWidth = 0;
+    int viewHeight = 0;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (size("view", viewWidth, viewHeight) && size("window", windowWidth, windowHeight)) {
+        initiatives_.setTouchScale(viewWidth, viewHeight, windowWidth, windowHeight);
+    }
 }
 
 void SimHub::announce(SimReceiver& receiver, const char* action)

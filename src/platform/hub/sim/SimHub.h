@@ -165,6 +165,7 @@ private:
     void onCloseSink(const rapidjson::Value& data);
     void onTouchStart(const rapidjson::Value& data);
     void onTouchStop(const rapidjson::Value& data);
+    void onTouchConfig(const rapidjson::Value& data);
 
     // Runs with lock_ held.
     void announce(SimReceiver& receiver, const char* action);

@@ -17,9 +17,16 @@ public:
     bool run(SimReceiver& receiver, const SimScript::Initiative& row, const rapidjson::Value& arguments);
 
     void setTouchReception(bool on) { touchOn_ = on; }
+    // Touch positions given in the window space reach the program scaled into the view space; sizes that are
+    // not positive leave them as given.
+    void setTouchScale(int viewWidth, int viewHeight, int windowWidth, int windowHeight);
     bool touchReceptionOn() const { return touchOn_; }
 
 private:
     SimOutbox& outbox_;
     bool touchOn_ = false;
+    int viewWidth_ = 0;
+    int viewHeight_ = 0;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
 };

@@ -57,7 +57,7 @@ const std::vector<SimScript::Reply>& replyTable()
             { R"({"address":"localcast","action":"onResponse","data":{"result":1}})" }, Effect::StartScreenStream },
         { "localcast", "request", "", "localcast.request", "refuse",
             { R"({"address":"localcast","action":"onResponse","data":{"result":0}})" }, Effect::None },
-        { "mediapusher", "invite_pusher", "", "mediapusher.invite_pusher", "accept", {}, Effect::StartCameraStream },
+        { "mediapusher", "invite_pusher", "", "mediapusher.invite_pusher", "accept", {}, Effect::StartInvitedStream },
         { "mediapusher", "checkMediaDevice", "", "", "",
             { R"({"address":"mediapusher","action":"onCheckMediaDeviceResult","data":{"cameraList":"${name} Camera","microphoneList":"${name} Microphone"}})" },
             Effect::None },
@@ -92,6 +92,9 @@ const std::vector<SimScript::Initiative>& initiativeTable()
             { R"({"address":"remoteshare","action":"onShareRoom","data":{"roomId":"${arg.roomId}"}})" } },
         { "control_permissions.onStatusChanged", Gate::Connected, R"({"status":2})",
             { R"({"address":"control_permissions","action":"onStatusChanged","data":{"status":"${arg.status}"}})" } },
+        // An answer that comes after the program stopped waiting for it.
+        { "control_permissions.onResponse", Gate::Connected, R"({"result":"OK"})",
+            { R"({"address":"control_permissions","action":"onResponse","data":{"result":"${arg.result}","mode":1}})" } },
         { "mediapusher.onMediaDeviceState", Gate::Connected, R"({"type":"camera","state":"busy"})",
             { R"({"address":"mediapusher","action":"onMediaDeviceState","data":{"type":"${arg.type}","state":"${arg.state}"}})" } },
         { "mirrorControl.request", Gate::Connected, "{}",

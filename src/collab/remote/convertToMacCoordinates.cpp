@@ -1,0 +1,6 @@
+#include "collab/remote/convertToMacCoordinates.h"
+
+QPointF convertToMacCoordinates(float x, float y)
+{
+    return QPointF(x, y);
+}

@@ -1,0 +1,77 @@
+// Run by the leak report test: opens what the tests open (an X display with OpenGL, a sound output), then
+// leaks from this program's own code or not, as its argument says, and exits normally.
+#include <QApplication>
+#include <QAudioOutput>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The size names the leak in the report.
+constexpr size_t kLeakBytes = 4242;
+void* g_sink = nullptr;
+
+__attribute__((noinline)) void leakFromOurCode()
+{
+    char* lost = new char[kLeakBytes];
+    std::memset(lost, 1, kLeakBytes);
+    g_sink = lost;
+    g_sink = nullptr;
+}
+
+// A GL context made current once, and a sound output started and stopped: the system libraries' own
+// one-time allocations must not count as ours.
+bool openDevices()
+{
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) {
+        std::fprintf(stderr, "leak_child: no OpenGL context\n");
+        return false;
+    }
+    context.doneCurrent();
+    QAudioFormat format;
+    format.setSampleRate(48000);
+    format.setChannelCount(2);
+    format.setSampleSize(16);
+    format.setCodec("audio/pcm");
+    format.setByteOrder(QAudioFormat::LittleEndian);
+    format.setSampleType(QAudioFormat::SignedInt);
+    QAudioOutput output(format);
+    if (output.start() == nullptr) {
+        std::fprintf(stderr, "leak_child: no sound output\n");
+        return false;
+    }
+    output.stop();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "plain") {
+        leakFromOurCode();
+        return 0;
+    }
+    QApplication app(argc, argv);
+    if (!openDevices()) {
+        return 2;
+    }
+    if (mode == "afterDevices") {
+        leakFromOurCode();
+    } else if (mode == "inEventLoop") {
+        // Called from the event dispatcher, with the system's event loop library below it on the stack.
+        QTimer::singleShot(0, &app, [] { leakFromOurCode(); });
+    } else if (mode != "none") {
+        std::fprintf(stderr, "leak_child: unknown mode %s\n", mode.constData());
+        return 2;
+    }
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// A QtTest program on an X server of its own, for tests that need window activation or move the pointer:
+// ctest runs programs in parallel on the shared server.
+#include "cast/core/DiZazaDuviriCore.h"
+#include "media/MediaResources.h"
+#include "support/PrivateXServer.h"
+
+#include <QApplication>
+#include <QtTest>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace privatex {
+
+// Starts the server, points DISPLAY at it, and runs `tests` inside an application object on it.
+inline int runOnPrivateServer(int width, int height, int argc, char** argv, int (*tests)(int, char**))
+{
+    PrivateXServer server(width, height);
+    if (server.display().isEmpty()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    qputenv("DISPLAY", server.display().toUtf8());
+    // No session bus in the test environment: Qt's accessibility bridge must not try to start one.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        MediaResources::ensureLoaded();
+        result = tests(argc, argv);
+        // No hub thread may run into singletons while they are destroyed.
+        DiZazaDuviriCore::getInstance()->shutdown();
+    }
+    return result;
+}
+
+template <typename Test> int run(int width, int height, int argc, char** argv)
+{
+    return runOnPrivateServer(width, height, argc, argv, [](int count, char** arguments) {
+        Test test;
+        return QTest::qExec(&test, count, arguments);
+    });
+}
+
+} // namespace privatex
+
+// A GoogleTest program whose cases run on the private server (the file defines no other main).
+#define OSTREVA_PRIVATE_X_GTEST_MAIN(width, height)                                                                    \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        ::testing::InitGoogleTest(&argc, argv);                                                                        \
+        return privatex::runOnPrivateServer(width, height, argc, argv, [](int, char**) { return RUN_ALL_TESTS(); });   \
+    }
+
+#define OSTREVA_PRIVATE_X_MAIN(TestClass, width, height)                                                               \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return privatex::run<TestClass>(width, height, argc, argv);                                                    \
+    }
