@@ -352,7 +352,7 @@ void MainWindow::leaveConnectTabForReceiverPage()
     if (m_connectedWidget) {
         m_connectedWidget->on_stopButton_clicked();
     }
-    closeMirrorControlWindow();
+    onStopMirrorContrl();
 }
 
 void MainWindow::showViewWidget()
