@@ -163,6 +163,37 @@ TEST_F(ReceiverPages, VirtualDevicesFromViewDropsTheStreamAndSendsOnlyTheCheck)
     EXPECT_EQ(closeAndShutDown(), 0);
 }
 
+TEST_F(ReceiverPages, CameraChoiceAsksForThatCameraOnlyWhileTheSwitchIsOn)
+{
+    window()->showVirtualDevicesWidget();
+    ASSERT_TRUE(waitUntil([&] { return count("mediapusher", "checkMediaDevice") == 1; }));
+    auto* cameraSwitch = find<SwitchButton>("cameraSwitch");
+    auto* cameras = find<QComboBox>("cameraList");
+    ASSERT_TRUE(cameraSwitch && cameras);
+    // Nothing fills the list from the receiver's answer; the test does, to reach the choice.
+    cameras->addItem("Cam A");
+    ASSERT_TRUE(simHub()->settle(kWaitMs));
+    EXPECT_EQ(count("mediapusher", "invite_pusher"), 0u);
+
+    click(cameraSwitch);
+    ASSERT_TRUE(waitUntil([&] { return count("mediapusher", "invite_pusher") == 1; }));
+    cameras->addItem("Cam B");
+    cameras->setCurrentIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return count("mediapusher", "invite_pusher") == 2; }));
+    const auto received = simHub()->received();
+    std::vector<std::string> invites;
+    for (const SimHub::Received& text : received) {
+        if (text.address == "mediapusher" && text.action == "invite_pusher") {
+            EXPECT_TRUE(text.wrapped);
+            invites.push_back(text.data.substr(0, text.data.find(",\"type\"")));
+        }
+    }
+    EXPECT_EQ(invites,
+        std::vector<std::string>({ R"({"asource":"mic","vsource":"camera","cameraName":"","microphoneName":"")",
+            R"({"asource":"mic","vsource":"camera","cameraName":"Cam B","microphoneName":"")" }));
+    EXPECT_EQ(closeAndShutDown(), 0);
+}
+
 // The choice made in the settings menu decides how the receiver's invitation is answered.
 struct InviteCase
 {
