@@ -36,9 +36,6 @@ TEST_F(NetworkLossEndToEnd, ConnectionEndsOnceAndTheConnectPageComesBack)
     ASSERT_NE(manager, nullptr);
     QSignalSpy reports(manager, &NetWorkManager::signWifiStateChanged);
     ASSERT_TRUE(reports.count() > 0 || reports.wait(kPollsMs));
-    if (!window()->findChild<ConnectedWidget*>()) {
-        GTEST_SKIP() << "the connected page is not built into the window";
-    }
     ASSERT_TRUE(ShellConnect::clickReceiver(window(), *simHub(), kBoard));
     auto* connectedPage = window()->findChild<ConnectedWidget*>();
     ASSERT_TRUE(waitUntil([&] { return currentPage() == connectedPage; }));
