@@ -409,6 +409,38 @@ Then you need to restart Ostreva.</source>
             <source>Selected too more,You can only select 1 files at most!</source>
             <translation>选择的文件过多，最多只能选择 1 个文件！</translation>
         </message>
+        <message>
+            <source>Mirror</source>
+            <translation>投屏</translation>
+        </message>
+        <message>
+            <source>We're sorry to inform that 'Mirror' and
+'Mirror control' cannot be turned on at
+the same time.</source>
+            <translation>很抱歉，“投屏”和
+“投屏控制”不能
+同时开启。</translation>
+        </message>
+        <message>
+            <source>Mirror disable</source>
+            <translation>对方拒绝投屏</translation>
+        </message>
+        <message>
+            <source>Invite to share the screen</source>
+            <translation>邀请共享屏幕</translation>
+        </message>
+        <message>
+            <source>&lt;span&gt;Moderator is inviting you to share&lt;br&gt; your screen.&lt;/span&gt;</source>
+            <translation>&lt;span&gt;主持人邀请您共享&lt;br&gt;您的屏幕。&lt;/span&gt;</translation>
+        </message>
+        <message>
+            <source>Refuse</source>
+            <translation>拒绝</translation>
+        </message>
+        <message>
+            <source>Accept</source>
+            <translation>接受</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>

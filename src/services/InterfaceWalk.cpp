@@ -87,10 +87,13 @@ QString InterfaceWalk::currentNetwork(const INetworkInfo& info, QString* segment
     return found ? wiredConnectionText() : QString();
 }
 
-bool InterfaceWalk::hasConnection(const QList<NetworkInterfaceRecord>& interfaces)
+bool InterfaceWalk::hasConnection(const QList<NetworkInterfaceRecord>& interfaces, Adapters adapters)
 {
     for (const NetworkInterfaceRecord& interface : interfaces) {
         if (interface.type != QNetworkInterface::Ethernet && interface.type != QNetworkInterface::Wifi) {
+            continue;
+        }
+        if (adapters == SkipContainers && isContainerOrBridge(interface)) {
             continue;
         }
         if (!interface.has(QNetworkInterface::IsUp) || !interface.has(QNetworkInterface::IsRunning)) {

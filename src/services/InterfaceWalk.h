@@ -20,7 +20,7 @@ public:
     // SkipContainers also passes over container and bridge adapters (docker, veth, virbr, br-).
     static QString currentNetwork(
         const INetworkInfo& info, QString* segment, bool* connected, Adapters adapters = AllAdapters);
-    static bool hasConnection(const QList<NetworkInterfaceRecord>& interfaces);
+    static bool hasConnection(const QList<NetworkInterfaceRecord>& interfaces, Adapters adapters = AllAdapters);
     static QString localIpAddress(const QList<NetworkInterfaceRecord>& interfaces);
     // Each real local network's address prefix ("192.168.1."), in interface order, without repeats.
     static QStringList networkPrefixes(const QList<NetworkInterfaceRecord>& interfaces);

@@ -44,6 +44,10 @@ void NetWorkManager::initWifiChecker()
     m_checker = new WifiChecker();
     m_checker->moveToThread(m_checkerThread);
     connect(m_checkerThread, &QThread::started, m_checker, &WifiChecker::doChecking);
+    // Our own detection of a configuration change; queued in the order emitted, so it reaches the window
+    // before the same poll's Wi-Fi report.
+    connect(
+        m_checker, &WifiChecker::interfacesChanged, this, [this] { emit signNetWorkChanged(QNetworkConfiguration()); });
     connect(m_checker, &WifiChecker::wifiStateChanged, this, &NetWorkManager::signWifiStateChanged);
 
     auto* timer = new QTimer();
@@ -52,7 +56,7 @@ void NetWorkManager::initWifiChecker()
     m_checkerThread->start(QThread::InheritPriority);
     // A timer starts only from its own thread.
     QMetaObject::invokeMethod(
-        timer, [timer] { timer->start(kPollIntervalMs); }, Qt::QueuedConnection);
+        timer, [timer, intervalMs = m_pollIntervalMs] { timer->start(intervalMs); }, Qt::QueuedConnection);
     connect(m_checkerThread, &QThread::finished, timer, &QObject::deleteLater);
     connect(m_checkerThread, &QThread::finished, m_checker, &QObject::deleteLater);
 }

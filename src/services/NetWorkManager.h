@@ -25,6 +25,8 @@ public:
     ~NetWorkManager() override;
 
     void initWifiChecker();
+    // Tests: a shorter poll; takes effect at initWifiChecker.
+    void setPollIntervalMs(int intervalMs) { m_pollIntervalMs = intervalMs; }
 
     QString getCurrentNetwork();
     QString getcurrentNetworkSegment() const;
@@ -45,6 +47,7 @@ signals:
     void signWifiStateChanged(bool isConnected, QString wifiName);
 
 private:
+    int m_pollIntervalMs = kPollIntervalMs;
     QThread* m_checkerThread = nullptr;
     WifiChecker* m_checker = nullptr;
     QString m_networkSegment;

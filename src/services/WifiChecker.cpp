@@ -20,6 +20,13 @@ bool WifiChecker::checkNetworkConnection()
 
 void WifiChecker::doChecking()
 {
+    const QList<NetworkInterfaceRecord> table = PlatformLayer::network()->allInterfaces();
+    const bool tableChanged = m_tableSeen && table != m_lastTable;
+    m_lastTable = table;
+    m_tableSeen = true;
+    if (tableChanged) {
+        emit interfacesChanged();
+    }
     const QString name = getCurrentNetwork();
     const bool connected = !name.isEmpty() && checkNetworkConnection();
     // The first poll without a network after a connected one is only noted.

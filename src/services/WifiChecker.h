@@ -1,6 +1,9 @@
 #pragma once
 
 // Polls, on its own thread, whether this computer is on a network and which one.
+#include "platform/network/NetworkInterfaceRecord.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -18,8 +21,12 @@ public slots:
     void doChecking();
 
 signals:
+    // The interface table differs from the previous poll's; comes before that poll's Wi-Fi report.
+    void interfacesChanged();
     void wifiStateChanged(bool isConnected, QString wifiName);
 
 private:
     bool m_lastConnected = true;
+    bool m_tableSeen = false;
+    QList<NetworkInterfaceRecord> m_lastTable;
 };

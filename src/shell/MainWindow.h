@@ -6,9 +6,12 @@
 #include "cast/core/ZkFileInfo.h"
 #include "services/LanguageType.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@ class DlgChooseUpdate;
 class LocalRereListener;
 class MediaPlayerStatusAdaptor;
 class MediaPusher_PC;
+class MediaSink_PC;
 class MessageBubble;
 class MirroRequestListener;
 class MirroResponseListener;
@@ -179,8 +183,6 @@ private:
     void disconnectConnectPage();
     void closeConnectPageMessages();
     std::string connectPageDeviceId() const;
-    // Until the mirroring area brings its own "Connect failed" slot.
-    void showConnectFailedBox();
     QWidget* m_connectPage = nullptr;
     ConnectDeviceWidget* m_connectDeviceWidget = nullptr;
 
@@ -189,17 +191,89 @@ public:
     ConnectDeviceWidget* connectDeviceWidget() const { return m_connectDeviceWidget; }
 
     // ---- mirroring (MainWindowMirror.cpp) ----
+public:
+    static constexpr int kMirrorWaitMs = 15000;
+    static constexpr int kExtendPushDelayMs = 2000;
+    // The request a control-permission answer belongs to: set by whoever asks, cleared by a cancel or the answer.
+    enum class PendingPermission { None, MirrorControl, ShareItems };
+    void setPendingPermission(PendingPermission pending) { m_pendingPermission = pending; }
+    // The mirror control area names its window and stream view here while they exist (null when gone).
+    void setMirrorControlWindow(QWidget* window, YUVOpenGLWidget* view);
+    PendingPermission pendingPermission() const { return m_pendingPermission; }
+
+    // Read-only views for tests and benchmarks; the setters shorten the waits in tests.
+    ConnectedWidget* connectedWidget() const { return m_connectedWidget; }
+    MirrorInfoWidget* invitePanel() const;
+    bool isInvitePanelShown() const { return m_isInvitePanelShown; }
+    bool hasMediaPusher() const { return static_cast<bool>(m_mediaPusher); }
+    const std::string& connectedDeviceId() const { return m_connectedDeviceId; }
+    videoSource* screenSource() const { return m_videoSource.get(); }
+    audioSource* soundSource() const { return m_audioSource.get(); }
+    int mirrorWaitsOver() const { return m_mirrorWaitsOver; }
+    void setMirrorWaitMs(int waitMs) { m_mirrorWaitMs = waitMs; }
+    void setExtendPushDelayMs(int delayMs) { m_extendPushDelayMs = delayMs; }
+    void setPanelTimeoutMs(int timeoutMs) { m_panelTimeoutMs = timeoutMs; }
+    // Tests that connect without the connect page name the receiver here before slotOnDeviceConnected.
+    void setConnectedDeviceIdForTest(const std::string& deviceId) { m_connectedDeviceId = deviceId; }
+
+public slots:
+    void slotOnDeviceConnected(std::string deviceName);
+    void showConnectedFailed();
+    void slot_RequestMirror();
+    void slotStopMirror();
+    void slotPauseMirror();
+    void slotResumeMirror();
+    void slot_OnResponseMirro(bool isPermitted);
+    void slot_OnInviteMirro(std::string deviceName, std::string deviceId, std::string connId, std::string from);
+    void slot_OnView(bool isPermitted);
+
+signals:
+    // Reactions that belong to the mirror control and share-items area, which connects to them.
+    void mirrorControlRequested();
+    void mirrorControlPermissionAnswered(bool isPermit);
+    void shareItemsPermissionAnswered(bool isPermit);
+
 private:
     QWidget* createConnectedWidget();
     void connectMirrorSignals();
     void connectVideoControlSignals();
     void closeConnectFailedBox();
+    void onConnectionEnded();
+    void onMirrorWaitOver();
+    void requestMirrorPush();
+    void closeInvitePanelUnanswered();
+    void onControlPermissionAnswer(bool isPermit);
+    void onModeratorChanged(bool status);
+    void onMediaSinkAdd(std::shared_ptr<MediaSink_PC> sink);
+    void onMediaSinkRemove(std::shared_ptr<MediaSink_PC> sink);
+    void onScreenShotResult(QString message);
+    bool isMirrorControlWindowShown() const;
+    void closeMirrorControlWindowIfShown();
+    // Parentless panels go with the window, so none outlives it.
+    void deleteWithWindow(QWidget* panel);
     ConnectedWidget* m_connectedWidget = nullptr;
     QWidget* m_connectedPage = nullptr;
     CustomMessageBox* m_connectFailedBox = nullptr;
     bool m_isInvitePanelShown = false;
+    QPointer<MirrorInfoWidget> m_invitePanel;
+    PendingPermission m_pendingPermission = PendingPermission::None;
+    // Set by the mirror control area while its window exists: its top-level window and stream view.
+    QPointer<QWidget> m_mirrorControlWindow;
+    QPointer<YUVOpenGLWidget> m_mirrorControlView;
+    // Counts mirroring runs; a delayed push request acts only for the run that made it.
+    quint64 m_mirrorRun = 0;
+    // The extended screen exists but its push is not requested yet.
+    bool m_extendPushPending = false;
+    int m_mirrorWaitsOver = 0;
+    int m_mirrorWaitMs = kMirrorWaitMs;
+    int m_extendPushDelayMs = kExtendPushDelayMs;
+    // Of the invitation panel; 0: the panel's own.
+    int m_panelTimeoutMs = 0;
 
     // ---- mirror control and receiver control (MainWindowControl.cpp) ----
+public:
+    MirrorControlWindow* mirrorControlWindow() const { return m_controlWindow; }
+
 public slots:
     void showShareItemWidget();
     void slot_OnRequestMirrorControl();
@@ -207,31 +281,23 @@ public slots:
     void onStopMirrorContrl();
     void slot_OnResponseShareItems(bool isPermitted);
     void slot_OnSendVideoFile();
-    // The receiver's answer to a moderator request, for whichever feature asked.
-    void onControlPermissionAnswer(bool isPermit);
 
 private:
-    // What a moderator request is pending for; an answer with none pending only updates "isModerator".
-    enum class ControlRequest {
-        None,
-        MirrorControl,
-        ShareItems,
-    };
     void connectControlSignals();
     // Touch reception from the receiver: the listener that turns its touches into local mouse events.
     void createRemoteControlListener();
     void createControlSource();
     void startControlSource();
     void stopControlSource();
+    // The window's own close road: it ends control itself.
     void closeMirrorControlWindow();
     // After the service stopped and before the casting layer goes: the view's farewell still reaches the hub.
     void releaseMirrorControlWindow();
-    void requestControlPermission(ControlRequest request, const std::function<void()>& onCancel);
+    void requestControlPermission(PendingPermission request, const std::function<void()>& onCancel);
     void endMirrorControl();
     void shareSelectedFiles();
-    ControlRequest m_pendingControlRequest = ControlRequest::None;
     bool m_isMirrorControlPermitted = false;
-    MirrorControlWindow* m_mirrorControlWindow = nullptr;
+    MirrorControlWindow* m_controlWindow = nullptr;
     std::shared_ptr<ControlSource> m_controlSource;
     std::shared_ptr<ZkRemoteControlListener> m_remoteControlListener;
     QStringList m_selectedFiles;
@@ -323,16 +389,41 @@ private:
 
     // ---- self-update and network watch (MainWindowUpdate.cpp) ----
 public:
+    // Waited for in a nested event loop; a probe still running then counts as usable.
+    static constexpr int kProbeLimitMs = 3000;
+    static constexpr int kQuitAfterInstallMs = 500;
+
     void checkUpdate();
+    // The About box, made on first use and shown again every later time.
+    void showAboutBox();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void checkWifiChange();
+    void checkWifiChangeOnce();
+    void onNetworkUsabilityChanged(bool usable, const QString& name);
     void connectUpdateSignals();
+    void showUpdateInfo();
+    void onUpdateAvailable(const QString& version, const QString& downloadUrl, bool isForceUpdate);
+    void onUpdateDownloaded(const QString& filePath, const QString& version, bool isForceUpdate);
+    void showUpdateFailure(const QString& reason);
+    // While the start-up offer is open, discovery results wait here and reach the connect page afterwards.
+    void holdSearchedDevices();
+    void releaseSearchedDevices();
     // A network change ends any download in progress.
     void notifyUpdateOfNetworkChange();
     UpdateManager* m_updateManager = nullptr;
     DlgChooseUpdate* m_dlgChooseUpdate = nullptr;
+    MessageBubble* m_updateBubble = nullptr;
     QString m_updateFilePath;
     QString m_updateVersion;
     bool m_isForceUpdate = false;
+    bool m_isWifiCheckRunning = false;
+    bool m_isWifiCheckPending = false;
+    bool m_isHoldingDevices = false;
+    bool m_isPageFedBySearch = false;
+    QList<QVariant> m_heldDevices;
 };

@@ -1,15 +1,8 @@
 // The main window's connect page: building and wiring it, and the network facts it shows.
 #include "screens/connect/ConnectDeviceWidget.h"
-#include "screens/widgets/CustomMessageBox.h"
 #include "services/ConfigManager.h"
 #include "shell/MainWindow.h"
 #include "shell/adaptors/deviceSearchedListener.h"
-
-#include <QIcon>
-
-namespace {
-constexpr const char* kConnectFailedIcon = ":/res/ic_Connect_failed.png";
-} // namespace
 
 QWidget* MainWindow::createConnectDeviceWidget()
 {
@@ -18,33 +11,14 @@ QWidget* MainWindow::createConnectDeviceWidget()
     page->setObjectName("connectPage");
     m_connectDeviceWidget = page;
 
-    // The failure box and the connected page belong to the mirroring area; its slots are used once they exist.
-    if (metaObject()->indexOfSlot("showConnectedFailed()") >= 0) {
-        connect(page, SIGNAL(emitDeviceConnectFailed(std::string)), this, SLOT(showConnectedFailed()));
-    } else {
-        connect(page, &ConnectDeviceWidget::emitDeviceConnectFailed, this, [this] { showConnectFailedBox(); });
-    }
-    if (metaObject()->indexOfSlot("slotOnDeviceConnected(std::string)") >= 0) {
-        connect(page, SIGNAL(signOnConnected(std::string)), this, SLOT(slotOnDeviceConnected(std::string)));
-    }
+    connect(page, &ConnectDeviceWidget::emitDeviceConnectFailed, this, [this] { showConnectedFailed(); });
+    connect(page, &ConnectDeviceWidget::signOnConnected, this, &MainWindow::slotOnDeviceConnected);
     connect(page, &ConnectDeviceWidget::aboutToConnectHotspot, this, [this] { m_isHotspotSwitching = true; });
     if (m_deviceSearchedListener) {
         connect(m_deviceSearchedListener.get(), &deviceSearchedListener::onSearched, page,
             &ConnectDeviceWidget::updataDevice);
     }
     return page;
-}
-
-void MainWindow::showConnectFailedBox()
-{
-    if (!m_connectFailedBox) {
-        m_connectFailedBox = new CustomMessageBox(tr("Connect failed"), QIcon(kConnectFailedIcon),
-            tr("<span>Please check:</span><br><span>1.If the IP or PIN code is correct;</span><br><span>2.If your "
-               "device is connected to the same  network with the</span><br><span>receiver;</span><br><span>3.If "
-               "the isolation function of the router is disabled.</span>"),
-            this);
-    }
-    m_connectFailedBox->show();
 }
 
 void MainWindow::connectConnectSignals() { }

@@ -5,7 +5,6 @@
 #include "cast/file/FileManager.h"
 #include "cast/imageplayer/ImageEditorManager.h"
 #include "cast/mediapusher/MediaPusherManager.h"
-#include "cast/mediasink/MediaSink_PC.h"
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "collab/remote/ZkRemoteControlListener.h"
 #include "collab/senders/control/ControlSource.h"
@@ -21,8 +20,6 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageBubble.h"
 #include "shell/adaptors/MirroResponseListener.h"
-#include "shell/adaptors/ZkControlListener.h"
-#include "shell/adaptors/mediaSinkListener.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -53,12 +50,6 @@ bool isModerator()
     return qApp->property(kModeratorProperty).toBool();
 }
 
-bool isScreenStream(const std::shared_ptr<MediaSink_PC>& sink)
-{
-    const std::string type = sink ? sink->getInfo().getType() : std::string("camera");
-    return type.empty() || type == "screen";
-}
-
 } // namespace
 
 void MainWindow::createRemoteControlListener()
@@ -84,68 +75,41 @@ void MainWindow::stopControlSource()
 
 void MainWindow::connectControlSignals()
 {
-    connect(m_zkControlListener.get(), &ZkControlListener::signOnMirrorControlResponse, this,
-        &MainWindow::onControlPermissionAnswer, Qt::QueuedConnection);
+    // The mirroring area owns the connected page and the moderator answers; it hands on what is ours.
+    connect(this, &MainWindow::mirrorControlRequested, this, &MainWindow::slot_OnRequestMirrorControl);
+    connect(this, &MainWindow::mirrorControlPermissionAnswered, this, &MainWindow::onStartMirrorContrl);
+    connect(this, &MainWindow::shareItemsPermissionAnswered, this, &MainWindow::slot_OnResponseShareItems);
     connect(m_mirroResponseListener.get(), &MirroResponseListener::signOnResponseShareItems, this,
         &MainWindow::slot_OnResponseShareItems, Qt::QueuedConnection);
-    // The mirror control window shows the receiver's screen; the view page takes its streams elsewhere.
-    connect(m_mediaSinkListener.get(), &mediaSinkListener::emitOnMediaSinkAdd, this,
-        [this](std::shared_ptr<MediaSink_PC> sink) {
-            if (m_mirrorControlWindow && isScreenStream(sink)) {
-                m_mirrorControlWindow->view()->addMediaSink(sink);
-            }
-        });
-    connect(m_mediaSinkListener.get(), &mediaSinkListener::emitOnMediaSinkRemove, this,
-        [this](std::shared_ptr<MediaSink_PC> sink) {
-            if (m_mirrorControlWindow && isScreenStream(sink)) {
-                m_mirrorControlWindow->view()->removeMediaSink(sink);
-            }
-        });
 }
 
-void MainWindow::requestControlPermission(ControlRequest request, const std::function<void()>& onCancel)
+void MainWindow::requestControlPermission(PendingPermission request, const std::function<void()>& onCancel)
 {
     const std::string name = localName();
     DiZazaDuviri::getInstance()->getZkControlManager()->requestPermission(
         m_connectedDeviceId, name, m_connectedDeviceId);
     if (!m_mirrorWaitingWidget) {
-        m_pendingControlRequest = request;
+        setPendingPermission(request);
         return;
     }
     m_mirrorWaitingWidget->setCallBack([this, name, onCancel] {
         DiZazaDuviri::getInstance()->getZkControlManager()->cancelRequestModeratorPermission(
             m_connectedDeviceId, name, m_connectedDeviceId);
         // A late answer must not open what nobody waits for any more.
-        m_pendingControlRequest = ControlRequest::None;
+        setPendingPermission(PendingPermission::None);
         if (onCancel) {
             onCancel();
         }
     });
-    m_pendingControlRequest = request;
+    setPendingPermission(request);
     m_mirrorWaitingWidget->move((width() - m_mirrorWaitingWidget->width()) / 2 + kPanelOffsetX,
         (height() - m_mirrorWaitingWidget->height()) / 2);
     m_mirrorWaitingWidget->show();
 }
 
-void MainWindow::onControlPermissionAnswer(bool isPermit)
-{
-    qApp->setProperty(kModeratorProperty, isPermit);
-    if (m_mirrorWaitingWidget) {
-        m_mirrorWaitingWidget->stopTimer();
-        m_mirrorWaitingWidget->close();
-    }
-    const ControlRequest answered = m_pendingControlRequest;
-    m_pendingControlRequest = ControlRequest::None;
-    if (answered == ControlRequest::MirrorControl) {
-        onStartMirrorContrl(isPermit);
-    } else if (answered == ControlRequest::ShareItems) {
-        slot_OnResponseShareItems(isPermit);
-    }
-}
-
 void MainWindow::slot_OnRequestMirrorControl()
 {
-    requestControlPermission(ControlRequest::MirrorControl, nullptr);
+    requestControlPermission(PendingPermission::MirrorControl, nullptr);
 }
 
 void MainWindow::onStartMirrorContrl(bool isPermit)
@@ -159,70 +123,73 @@ void MainWindow::onStartMirrorContrl(bool isPermit)
         m_messageBubble->showMessageAtCenter();
         return;
     }
-    if (m_mirrorControlWindow && m_mirrorControlWindow->isVisible()) {
-        m_mirrorControlWindow->raise();
-        m_mirrorControlWindow->activateWindow();
+    if (m_controlWindow && m_controlWindow->isVisible()) {
+        m_controlWindow->raise();
+        m_controlWindow->activateWindow();
         // Logical coordinates, as Qt places windows; the physical screen size is too large once scaled.
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect available = screen->availableGeometry();
-            m_mirrorControlWindow->move(available.x() + (available.width() - m_mirrorControlWindow->width()) / 2,
-                available.y() + (available.height() - m_mirrorControlWindow->height()) / 2);
+            m_controlWindow->move(available.x() + (available.width() - m_controlWindow->width()) / 2,
+                available.y() + (available.height() - m_controlWindow->height()) / 2);
         }
         return;
     }
     DiZazaDuviri::getInstance()->getMediaPusherManager()->invitePush("playout", "screen", m_connectedDeviceId, "", "");
-    if (!m_mirrorControlWindow) {
-        m_mirrorControlWindow = new MirrorControlWindow(this);
-        m_mirrorControlWindow->setControlSource(m_controlSource);
-        m_mirrorControlWindow->setDeviceId(m_connectedDeviceId);
-        m_mirrorControlWindow->initMirrorControlWindow();
-        connect(m_mirrorControlWindow, &MirrorControlWindow::mirrorControlClosed, this, &MainWindow::endMirrorControl);
+    if (!m_controlWindow) {
+        m_controlWindow = new MirrorControlWindow(this);
+        m_controlWindow->setControlSource(m_controlSource);
+        m_controlWindow->setDeviceId(m_connectedDeviceId);
+        m_controlWindow->initMirrorControlWindow();
+        connect(m_controlWindow, &MirrorControlWindow::mirrorControlClosed, this, &MainWindow::endMirrorControl);
+        // The mirroring area routes the receiver's screen to this view and closes the window on a lost moderator.
+        m_mirrorControlWindow = m_controlWindow;
+        m_mirrorControlView = m_controlWindow->view();
     }
     m_controlSource->startControl(m_connectedDeviceId);
-    YUVOpenGLWidget* view = m_mirrorControlWindow->view();
+    YUVOpenGLWidget* view = m_controlWindow->view();
     view->setDeviceId(m_connectedDeviceId);
     view->showMask();
     view->startPlaying();
-    m_mirrorControlWindow->setIsCompareImage(false);
+    m_controlWindow->setIsCompareImage(false);
     view->show();
-    m_mirrorControlWindow->toolbar()->setControl();
-    m_mirrorControlWindow->show();
+    m_controlWindow->toolbar()->setControl();
+    m_controlWindow->show();
 }
 
 void MainWindow::onStopMirrorContrl()
 {
-    if (!m_mirrorControlWindow || !m_mirrorControlWindow->isVisible()) {
+    if (!m_controlWindow || !m_controlWindow->isVisible()) {
         return;
     }
-    m_mirrorControlWindow->view()->stopPlaying();
-    m_mirrorControlWindow->stopService();
-    m_mirrorControlWindow->hide();
+    m_controlWindow->view()->stopPlaying();
+    m_controlWindow->stopService();
+    m_controlWindow->hide();
     m_controlSource->stopControl();
 }
 
 void MainWindow::endMirrorControl()
 {
     // The user closed the window: the receiver is released as when mirror control stops from here.
-    m_mirrorControlWindow->stopService();
+    m_controlWindow->stopService();
     m_controlSource->stopControl();
 }
 
 void MainWindow::closeMirrorControlWindow()
 {
-    if (m_mirrorControlWindow) {
-        m_mirrorControlWindow->close();
+    if (m_controlWindow) {
+        m_controlWindow->close();
     }
 }
 
 void MainWindow::releaseMirrorControlWindow()
 {
-    delete m_mirrorControlWindow;
-    m_mirrorControlWindow = nullptr;
+    delete m_controlWindow;
+    m_controlWindow = nullptr;
 }
 
 void MainWindow::showShareItemWidget()
 {
-    if (m_mirrorControlWindow && m_mirrorControlWindow->isVisible()) {
+    if (m_controlWindow && m_controlWindow->isVisible()) {
         auto* bubble = new MessageBubble(tr("Currently in mirror control, unable to share files"), this);
         bubble->showMessageAtCenter();
         return;
@@ -237,7 +204,7 @@ void MainWindow::showShareItemWidget()
         slot_OnResponseShareItems(true);
         return;
     }
-    requestControlPermission(ControlRequest::ShareItems, [this] {
+    requestControlPermission(PendingPermission::ShareItems, [this] {
         m_currentTab = kTabConnect;
         updateLeftTab(m_currentTab);
         auto* bubble = new MessageBubble(tr("Remote device reject to receive files."), this);

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -289,6 +290,91 @@ INSTANTIATE_TEST_SUITE_P(Sequences, WifiPoll,
                         { false, true, false, "" }, { true, true, true, "eth0" } },
         // Starting without a network: reported from the second poll on.
         std::vector<PollStep> { { false, false, false, "" }, { false, true, false, "" }, { false, true, false, "" } }));
+
+// One poll each: the table (and Wi-Fi name) the system shows, and what that poll tells, in order.
+struct TablePoll
+{
+    QList<NetworkInterfaceRecord> interfaces;
+    QString wifiName;
+    QStringList heard;
+};
+
+struct TableCase
+{
+    const char* label;
+    std::vector<TablePoll> polls;
+};
+
+void PrintTo(const TableCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class TableWatch : public NetworkTest, public testing::WithParamInterface<TableCase>
+{
+};
+
+TEST_P(TableWatch, ChangeComesBeforeThatPollsWifiReport)
+{
+    WifiChecker checker;
+    QStringList heard;
+    QObject::connect(&checker, &WifiChecker::interfacesChanged, [&] { heard << "changed"; });
+    QObject::connect(&checker, &WifiChecker::wifiStateChanged,
+        [&](bool connected, const QString& name) { heard << QString("wifi %1 %2").arg(connected).arg(name); });
+    int poll = 0;
+    for (const TablePoll& p : GetParam().polls) {
+        fake->setInterfaces(p.interfaces);
+        fake->setWifiName("wlan0", p.wifiName);
+        heard.clear();
+        checker.doChecking();
+        EXPECT_EQ(heard, p.heard) << "poll " << poll;
+        ++poll;
+    }
+}
+
+const QList<NetworkInterfaceRecord> kOffice { wifi("wlan0", { "192.168.1.9" }) };
+
+INSTANTIATE_TEST_SUITE_P(Sequences, TableWatch,
+    testing::Values(TableCase { "first_poll_is_the_baseline",
+                        { { kOffice, "Office", { "wifi 1 Office" } }, { kOffice, "Office", { "wifi 1 Office" } } } },
+        TableCase { "only_address_lost_then_back",
+            { { kOffice, "Office", { "wifi 1 Office" } }, { { wifi("wlan0", {}) }, "Office", { "changed" } },
+                { kOffice, "Office", { "changed", "wifi 1 Office" } } } },
+        TableCase { "name_only_change_is_no_table_change",
+            { { kOffice, "Office", { "wifi 1 Office" } }, { kOffice, "Lab", { "wifi 1 Lab" } } } },
+        TableCase { "other_address_and_interface_down",
+            { { kOffice, "Office", { "wifi 1 Office" } },
+                { { wifi("wlan0", { "192.168.7.2" }) }, "Office", { "changed", "wifi 1 Office" } },
+                { { wired("eth0", { "10.0.0.4" }, "", kDown), wifi("wlan0", { "192.168.7.2" }) }, "Office",
+                    { "changed", "wifi 1 Office" } } } }),
+    CaseLabel());
+
+TEST_F(NetworkTest, TableChangeReachesTheMainThreadAsConfigurationChangeFirst)
+{
+    fake->setInterfaces(kOffice);
+    fake->setWifiName("wlan0", "Office");
+    NetWorkManager manager;
+    manager.setPollIntervalMs(50);
+    QStringList heard;
+    QObject::connect(&manager, &NetWorkManager::signNetWorkChanged, [&] {
+        EXPECT_EQ(QThread::currentThread(), manager.thread());
+        heard << "changed";
+    });
+    QObject::connect(&manager, &NetWorkManager::signWifiStateChanged,
+        [&](bool connected, const QString& name) { heard << QString("wifi %1 %2").arg(connected).arg(name); });
+    manager.initWifiChecker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.isEmpty(); }, 5000));
+
+    // Table first, then the name: a poll may see the new table with the old name, never the reverse.
+    fake->setInterfaces({ wifi("wlan0", { "192.168.7.2" }) });
+    fake->setWifiName("wlan0", "Lab");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.contains("wifi 1 Lab"); }, 5000));
+    const int change = heard.indexOf("changed");
+    ASSERT_GE(change, 0) << heard.join(", ").toStdString();
+    EXPECT_EQ(heard.count("changed"), 1);
+    EXPECT_LT(change, heard.indexOf("wifi 1 Lab"));
+    EXPECT_TRUE(heard.value(change + 1).startsWith("wifi 1 ")) << heard.join(", ").toStdString();
+}
 
 TEST_F(NetworkTest, ConnectedNeedsARunningWiredOrWifiAddress)
 {

@@ -139,6 +139,8 @@ void videoSource::stop()
 {
     std::lock_guard<std::mutex> guard(stateLock_);
     if (run_.is(CaptureRunState::Stopped)) {
+        // The extended screen is made when it is chosen, before the hub starts the capture.
+        destroyVirtualDisplay();
         return;
     }
     run_.set(CaptureRunState::Stopped);

@@ -17,6 +17,13 @@ struct NetworkInterfaceRecord
 
     bool has(QNetworkInterface::InterfaceFlag flag) const { return flags.testFlag(flag); }
 
+    bool operator==(const NetworkInterfaceRecord& other) const
+    {
+        return name == other.name && humanReadableName == other.humanReadableName && type == other.type
+            && flags == other.flags && hardwareAddress == other.hardwareAddress && addresses == other.addresses;
+    }
+    bool operator!=(const NetworkInterfaceRecord& other) const { return !(*this == other); }
+
     static NetworkInterfaceRecord fromInterface(const QNetworkInterface& interface)
     {
         NetworkInterfaceRecord record;

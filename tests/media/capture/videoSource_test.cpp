@@ -180,6 +180,16 @@ TEST_F(VideoSourceTest, StoppingAMainDisplayCaptureRemovesALeftoverVirtualDispla
     EXPECT_FALSE(display_->exists());
 }
 
+TEST_F(VideoSourceTest, StopBeforeAnyRunRemovesTheDisplayTheChoiceMade)
+{
+    auto source = lavfiSource(320, 200);
+    source->setCaptureScreen(2560, 1440, 100);
+    ASSERT_TRUE(display_->exists());
+    source->stop();
+    EXPECT_FALSE(display_->exists());
+    EXPECT_EQ(hub_->mediaCount(), 0u);
+}
+
 TEST_F(VideoSourceTest, ExtendedRunRecreatesTheDisplayALateStopRemoved)
 {
     auto source = lavfiSource(320, 200);

@@ -110,8 +110,11 @@ TEST_F(NetworkWatch, FollowsTheInterfaceGoingAndComingBack)
     ASSERT_TRUE(waitUntil([&] { return searches() >= 2; }, kPollsMs));
     ASSERT_EQ(currentPage(), find("connectPage"));
 
+    const size_t beforeLoss = searches();
     m_network->setInterfaces({});
     ASSERT_TRUE(waitUntil([&] { return currentPage() == find("noNetworkPage"); }, kPollsMs));
+    // The changed interface table comes as a configuration change too, which restarts discovery once.
+    EXPECT_TRUE(waitUntil([&] { return searches() == beforeLoss + 1; }));
 
     const size_t before = searches();
     m_network->setInterfaces({ wired("eth0", "10.0.0.5") });
