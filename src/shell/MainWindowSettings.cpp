@@ -219,11 +219,7 @@ void MainWindow::popupSideMenu(QAction* entry, QAction* otherEntry, QMenu* side,
 
 void MainWindow::showAoubtWidget()
 {
-    if (!m_aboutWidget) {
-        // A window of its own, which goes with its parent.
-        m_aboutWidget = new AboutWidget(this);
-    }
-    m_aboutWidget->show();
+    showAboutBox();
 }
 
 void MainWindow::onDeviceNameActionTriggered()
