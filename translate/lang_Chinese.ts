@@ -389,6 +389,58 @@ the same time.</source>
             <source>Accept</source>
             <translation>接受</translation>
         </message>
+        <message>
+            <source>About</source>
+            <translation>关于</translation>
+        </message>
+        <message>
+            <source>Device name</source>
+            <translation>设备名</translation>
+        </message>
+        <message>
+            <source>Language</source>
+            <translation>语言</translation>
+        </message>
+        <message>
+            <source>Invitation</source>
+            <translation>邀请</translation>
+        </message>
+        <message>
+            <source>Get Logs</source>
+            <translation>获取日志</translation>
+        </message>
+        <message>
+            <source>Virtual Audio Cable</source>
+            <translation>虚拟音频线</translation>
+        </message>
+        <message>
+            <source>English</source>
+            <translation>English</translation>
+        </message>
+        <message>
+            <source>Auto-accept</source>
+            <translation>自动接受</translation>
+        </message>
+        <message>
+            <source>Notify me</source>
+            <translation>通知我</translation>
+        </message>
+        <message>
+            <source>Prompt</source>
+            <translation>提示</translation>
+        </message>
+        <message>
+            <source>Modifying the language requires a system restart to take effect.</source>
+            <translation>修改语言需要重启程序才能生效。</translation>
+        </message>
+        <message>
+            <source>Yes</source>
+            <translation>是</translation>
+        </message>
+        <message>
+            <source>No</source>
+            <translation>否</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>

@@ -3,10 +3,12 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "media/MediaResources.h"
+#include "platform/PlatformLayer.h"
 #include "services/FontManager.h"
 #include "services/LogHook.h"
 #include "services/Utils.h"
 #include "shell/MainWindow.h"
+#include "shell/RestartRequest.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -132,7 +134,17 @@ void AppStartup::finish()
     LogHook::remove();
 }
 
-void AppStartup::startRequestedRestart() { }
+void AppStartup::startRequestedRestart()
+{
+    if (!RestartRequest::isPending()) {
+        return;
+    }
+    const RestartRequest::Launch launch = RestartRequest::take();
+    // Nothing to report to anybody: the exit code stays that of the loop.
+    if (!PlatformLayer::desktop()->startDetached(launch.program, launch.arguments, launch.folder)) {
+        qWarning() << "Restart failed:" << launch.program << launch.arguments;
+    }
+}
 
 QStringList AppStartup::fontFiles()
 {

@@ -47,7 +47,7 @@ public:
     static QString lockFilePath();
 
 private:
-    // RESTART: the settings menu's language change asks for a new copy; it may start only once unlocked.
+    // The settings menu's language change asks for a new copy; it may start only once unlocked.
     void startRequestedRestart();
 
     std::unique_ptr<QLockFile> m_lock;

@@ -489,11 +489,3 @@ void MainWindow::restartSearch()
         searcher->startSearch();
     }
 }
-
-void MainWindow::slotChangeDeviceName(QString newDeviceName)
-{
-    closeRenameDialog();
-    setConnectPageDeviceName(newDeviceName);
-    DiZazaDuviri::getInstance()->setName(newDeviceName.toStdString());
-    ConfigManager::instance()->setValue(SettingKey::DeviceName, newDeviceName);
-}

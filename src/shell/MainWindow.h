@@ -40,6 +40,7 @@ class MirrorControlWindow;
 class MirrorInfoWidget;
 class NetWorkManager;
 class QCloseEvent;
+class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QMenu;
@@ -319,27 +320,68 @@ private:
     bool m_isComparingImage = false;
 
     // ---- settings menu, left tabs, view and virtual devices pages (MainWindowSettings.cpp) ----
+public:
+    static constexpr const char* kTabShareItems = "ShareItems";
+    static constexpr const char* kTabVirtualDevices = "virtualDevices";
+    // Gives the tab's button its selected look and the four others their normal one; any other name: all normal.
+    void updateLeftTab(const QString& tab);
+    // The menus as the settings button shows them, for tests.
+    QMenu* settingMenu() const { return m_settingMenu; }
+    QMenu* languageMenu() const { return m_languageMenu; }
+    QMenu* invitationMenu() const { return m_invitationMenu; }
+    inputDialog* renameDialog() const { return m_renameDialog; }
+
 public slots:
     void showViewWidget();
     void showVirtualDevicesWidget();
     void updateVirtualDeviceList(std::string cameraList, std::string microphoneList);
+    void showAoubtWidget();
+    void onDeviceNameActionTriggered();
+    void changeEnglish();
+    void changeSimplifiedChinese();
+    void whetherToRestart(LanguageType lang);
+    void updateLanguageActions();
+    void changeAutoAccept();
+    void changeNotify();
+    void onVirtualAudioCableActionTriggered();
+    void slot_OnCameraBtnClicked(bool status);
+    void slot_OnMicrophoneBtnClicked(bool status);
 
 private:
     void initSettingMenu();
-    void updateLeftTab(const QString& tab);
+    QAction* createCustomMenuItem(const QString& text, const QString& icon, QMenu* menu);
+    void execSettingMenu();
+    // Opens `side` beside the settings menu, `fifths` fifths of the menu's height above the settings button.
+    void popupSideMenu(QAction* entry, QAction* otherEntry, QMenu* side, int fifths);
+    void openLogFolder();
+    // Leaving the connect tab for the view or the virtual devices page ends mirroring and mirror control.
+    void leaveConnectTabForReceiverPage();
+    void onCameraChosen();
+    void requestCameraPush();
     QWidget* createViewWidget();
     QWidget* createVirtualDevicesWidget();
     void onVirtualCameraActionTriggered();
     void connectSettingsSignals();
     void closeSettingsDialogs();
     void closeRenameDialog();
+    // Parentless windows of this area go with the window.
+    void deleteSettingWindowWithWindow(QWidget* window);
     QWidget* m_viewPage = nullptr;
     YUVOpenGLWidget* m_viewStreamWidget = nullptr;
     QWidget* m_virtualDevicesPage = nullptr;
     YUVOpenGLWidget* m_virtualDevicesStreamWidget = nullptr;
     SwitchButton* m_cameraSwitch = nullptr;
     QComboBox* m_cameraComboBox = nullptr;
+    QComboBox* m_microphoneComboBox = nullptr;
     QMenu* m_settingMenu = nullptr;
+    QMenu* m_languageMenu = nullptr;
+    QMenu* m_invitationMenu = nullptr;
+    QAction* m_languageAction = nullptr;
+    QAction* m_invitationAction = nullptr;
+    QAction* m_englishAction = nullptr;
+    QAction* m_chineseAction = nullptr;
+    QAction* m_autoAcceptAction = nullptr;
+    QAction* m_notifyAction = nullptr;
     inputDialog* m_renameDialog = nullptr;
     AboutWidget* m_aboutWidget = nullptr;
     QString m_cameraName;

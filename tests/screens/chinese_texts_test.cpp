@@ -3,16 +3,12 @@
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "support/QtPrinters.h"
+#include "support/SourceChinese.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,25 +16,11 @@ namespace {
 class ChineseTexts : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        const QString qm = dir.filePath("lang_Chinese.qm");
-        QProcess lrelease;
-        lrelease.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/lrelease",
-            { QStringLiteral(OSTREVA_SOURCE_DIR) + "/translate/lang_Chinese.ts", "-qm", qm });
-        ASSERT_TRUE(lrelease.waitForFinished(30000));
-        ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
-        ASSERT_TRUE(translator.load(qm));
-        QCoreApplication::installTranslator(&translator);
-    }
-
-    void TearDown() override { QCoreApplication::removeTranslator(&translator); }
+    void SetUp() override { ASSERT_EQ(chinese.install(), QString()); }
 
     static QString titleOf(const MirrorInfoWidget& panel) { return panel.titleBar()->findChild<QLabel*>()->text(); }
 
-    QTemporaryDir dir;
-    QTranslator translator;
+    SourceChinese chinese;
 };
 
 TEST_F(ChineseTexts, ConnectedPage)

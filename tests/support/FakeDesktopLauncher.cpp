@@ -22,6 +22,10 @@ bool FakeDesktopLauncher::openUrl(const QUrl& url)
 
 bool FakeDesktopLauncher::startDetached(const QString& program, const QStringList& arguments, const QString& folder)
 {
-    starts.append({ program, arguments, folder });
+    const Start start { program, arguments, folder };
+    if (onStart) {
+        onStart(start);
+    }
+    starts.append(start);
     return startSucceeds;
 }

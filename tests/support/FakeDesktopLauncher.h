@@ -5,6 +5,7 @@
 #include "platform/desktop/IDesktopLauncher.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 class FakeDesktopLauncher : public IDesktopLauncher
@@ -24,6 +25,8 @@ public:
     bool startSucceeds = true;
     QList<QUrl> openedUrls;
     QList<Start> starts;
+    // Runs at each start, before it is recorded: what the world looks like at that moment.
+    std::function<void(const Start&)> onStart;
 
     bool openUrl(const QUrl& url) override;
     bool startDetached(const QString& program, const QStringList& arguments, const QString& folder) override;

@@ -47,20 +47,6 @@ std::atomic<bool> g_hubStarted { false };
 
 const char* const kIsolatedVariables[] = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "OSTREVA_HUB", "HOME" };
 
-// Managers and their processors hold each other and live until the process ends, also after the window's
-// release(); kept reachable here so the leak check at exit does not count that lifetime as a leak.
-void keepManagersForTheProcess()
-{
-    DiZazaDuviri* hub = DiZazaDuviri::getInstance();
-    static auto* kept = new std::vector<std::shared_ptr<void>>;
-    *kept = { hub->getDeviceManager(), hub->getMediaSinkManager(), hub->getZkClientSearcher(),
-        hub->getZkGroupSearcher(), hub->getAirplayServer(), hub->getZkConnectorManager(), hub->getMiracastServer(),
-        hub->getZkWebSocketServer(), hub->getAnnotationManager(), hub->getMediaSourceManager(),
-        hub->getMediaPusherManager(), hub->getDLNAManager(), hub->getFileManager(), hub->getMirroControlManager(),
-        hub->getRemoteControlManager(), hub->getZkLocalRereManager(), hub->getZkControlManager(), hub->getSSIDManager(),
-        hub->getImageEditorManager(), hub->getZkEngageManager() };
-}
-
 // Mesa's software driver loses a small block with the process's first OpenGL context, in a module without frame
 // pointers that is unloaded before the leak check. A throw-away view makes that context with tracking paused.
 class ContextScope
@@ -83,6 +69,20 @@ public:
 };
 
 } // namespace
+
+// Managers and their processors hold each other and live until the process ends, also after the window's
+// release(); kept reachable here so the leak check at exit does not count that lifetime as a leak.
+void ShellFixture::keepManagersForTheProcess()
+{
+    DiZazaDuviri* hub = DiZazaDuviri::getInstance();
+    static auto* kept = new std::vector<std::shared_ptr<void>>;
+    *kept = { hub->getDeviceManager(), hub->getMediaSinkManager(), hub->getZkClientSearcher(),
+        hub->getZkGroupSearcher(), hub->getAirplayServer(), hub->getZkConnectorManager(), hub->getMiracastServer(),
+        hub->getZkWebSocketServer(), hub->getAnnotationManager(), hub->getMediaSourceManager(),
+        hub->getMediaPusherManager(), hub->getDLNAManager(), hub->getFileManager(), hub->getMirroControlManager(),
+        hub->getRemoteControlManager(), hub->getZkLocalRereManager(), hub->getZkControlManager(), hub->getSSIDManager(),
+        hub->getImageEditorManager(), hub->getZkEngageManager() };
+}
 
 NetworkInterfaceRecord ShellFixture::loopbackEthernet(const QString& name, const QString& address)
 {
@@ -279,9 +279,16 @@ int ShellFixture::closeAndShutDown(int timeoutMs)
     }
     auto* closeButton = find<QWidget>("titleBar")->findChild<QWidget*>("closeButton");
     const int code = runLoop([this, closeButton] { click(closeButton); }, timeoutMs);
-    m_startup->finish();
-    m_shutDown = true;
+    shutDown();
     return code;
+}
+
+void ShellFixture::shutDown()
+{
+    if (m_startup && !m_shutDown) {
+        m_startup->finish();
+    }
+    m_shutDown = true;
 }
 
 void ShellFixture::saveFailurePictures()

@@ -55,6 +55,10 @@ public:
         bool startInSetUp = true;
     };
 
+    // For programs that run the start-up themselves: the casting layer's managers stay reachable, so the leak
+    // check at exit counts only real leaks.
+    static void keepManagersForTheProcess();
+
     // A wired interface on loopback: the simulated receivers answer there.
     static NetworkInterfaceRecord loopbackEthernet(const QString& name = "eth0", const QString& address = "127.0.0.5");
 
@@ -88,6 +92,8 @@ protected:
     int closeAndShutDown(int timeoutMs = kWaitMs);
     // Runs the event loop until something ends it or the limit passes (then kLoopStillRunning).
     int runLoop(const std::function<void()>& first, int timeoutMs = kWaitMs);
+    // The program's shut-down as main runs it after the loop (window, hub, lock, a requested restart).
+    void shutDown();
     bool isShutDown() const { return m_shutDown; }
 
     std::shared_ptr<RecordingHub> recordHub() const { return RecordingHub::current(); }

@@ -1,19 +1,15 @@
 // With the Chinese translation compiled from the source file here, the update's widgets and messages show our
 // Chinese; a text whose entry differs from the code stays English and shows up.
 #include "support/FakeNetworkInfo.h"
+#include "support/SourceChinese.h"
 #include "update/AboutWidget.h"
 #include "update/DlgChooseUpdate.h"
 #include "update/UpdateDialog.h"
 #include "update/UpdateManager.h"
 
-#include <QCoreApplication>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,19 +17,7 @@ namespace {
 class ChineseUpdateTexts : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        const QString qm = dir.filePath("lang_Chinese.qm");
-        QProcess lrelease;
-        lrelease.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/lrelease",
-            { QStringLiteral(OSTREVA_SOURCE_DIR) + "/translate/lang_Chinese.ts", "-qm", qm });
-        ASSERT_TRUE(lrelease.waitForFinished(30000));
-        ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
-        ASSERT_TRUE(translator.load(qm));
-        QCoreApplication::installTranslator(&translator);
-    }
-    void TearDown() override { QCoreApplication::removeTranslator(&translator); }
+    void SetUp() override { ASSERT_EQ(chinese.install(), QString()); }
 
     template <typename T> static QString textOf(const QWidget& widget, const char* name)
     {
@@ -41,8 +25,7 @@ protected:
         return child ? child->text() : QString("<no %1>").arg(name);
     }
 
-    QTemporaryDir dir;
-    QTranslator translator;
+    SourceChinese chinese;
 };
 
 TEST_F(ChineseUpdateTexts, Dialogs)

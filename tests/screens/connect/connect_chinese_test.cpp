@@ -1,11 +1,8 @@
 // With the Chinese translation loaded, the connect page shows our Chinese texts, the tip keeping its markup.
 #include "screens/connect/ConnectPageTest.h"
+#include "support/SourceChinese.h"
 
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTranslator>
 
 namespace connectpage {
 namespace {
@@ -15,26 +12,13 @@ class ChineseConnectPage : public ConnectPageTest
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        const QString qm = dir.filePath("lang_Chinese.qm");
-        QProcess lrelease;
-        lrelease.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/lrelease",
-            { QStringLiteral(OSTREVA_SOURCE_DIR) + "/translate/lang_Chinese.ts", "-qm", qm });
-        ASSERT_TRUE(lrelease.waitForFinished(30000));
-        ASSERT_EQ(lrelease.exitCode(), 0) << lrelease.readAllStandardError().toStdString();
-        ASSERT_TRUE(translator.load(qm));
-        QCoreApplication::installTranslator(&translator);
+        ASSERT_EQ(chinese.install(), QString());
         ConnectPageTest::SetUp();
     }
 
-    void TearDown() override
-    {
-        ConnectPageTest::TearDown();
-        QCoreApplication::removeTranslator(&translator);
-    }
+    void TearDown() override { ConnectPageTest::TearDown(); }
 
-    QTemporaryDir dir;
-    QTranslator translator;
+    SourceChinese chinese;
 };
 
 TEST_F(ChineseConnectPage, ShowsChineseTexts)

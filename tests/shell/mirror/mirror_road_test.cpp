@@ -380,9 +380,8 @@ TEST_F(MirrorRoad, ViewShowsTheReceiversPictureAndPlaysItsSound)
     ASSERT_NE(viewPage, nullptr);
     auto* view = viewPage->findChild<YUVOpenGLWidget*>();
     ASSERT_NE(view, nullptr);
-    // The view tab as it will be: the page shown, the request made.
-    pages->setCurrentWidget(viewPage);
-    DiZazaDuviri::getInstance()->getZkLocalRereManager()->requestLocalRere(window()->connectedDeviceId());
+    click(find<QPushButton>("viewButton"));
+    ASSERT_TRUE(waitUntil([&] { return pages->currentWidget() == viewPage; }));
 
     ASSERT_TRUE(waitReceived("mediapusher", "invite_pusher"));
     const auto received = simHub()->received();

@@ -21,6 +21,7 @@
 #include "support/HubTraffic.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ShellFixture.h"
+#include "support/SourceChinese.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -28,14 +29,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
-#include <QLibraryInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <QTranslator>
 #include <algorithm>
 
 namespace {
@@ -839,16 +836,8 @@ namespace {
 // With the Chinese translation loaded, the window's mirroring texts show in Chinese.
 TEST_F(MirrorWiring, TextsShowTranslated)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString qm = dir.filePath("lang_Chinese.qm");
-    QProcess lrelease;
-    lrelease.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + "/lrelease",
-        { QStringLiteral(OSTREVA_SOURCE_DIR) + "/translate/lang_Chinese.ts", "-qm", qm });
-    ASSERT_TRUE(lrelease.waitForFinished(30000));
-    QTranslator translator;
-    ASSERT_TRUE(translator.load(qm));
-    QCoreApplication::installTranslator(&translator);
+    SourceChinese chinese;
+    ASSERT_EQ(chinese.install(), QString());
 
     connectReceiver();
     clickMirror();
@@ -884,7 +873,6 @@ TEST_F(MirrorWiring, TextsShowTranslated)
         }
     }
     EXPECT_TRUE(boxTexts.contains("连接失败")) << boxTexts.join('|').toStdString();
-    QCoreApplication::removeTranslator(&translator);
 }
 
 } // namespace
