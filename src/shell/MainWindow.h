@@ -213,8 +213,6 @@ public:
     void setMirrorWaitMs(int waitMs) { m_mirrorWaitMs = waitMs; }
     void setExtendPushDelayMs(int delayMs) { m_extendPushDelayMs = delayMs; }
     void setPanelTimeoutMs(int timeoutMs) { m_panelTimeoutMs = timeoutMs; }
-    // Tests that connect without the connect page name the receiver here before slotOnDeviceConnected.
-    void setConnectedDeviceIdForTest(const std::string& deviceId) { m_connectedDeviceId = deviceId; }
 
 public slots:
     void slotOnDeviceConnected(std::string deviceName);
