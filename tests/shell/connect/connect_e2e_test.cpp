@@ -30,7 +30,6 @@ protected:
     {
         Options o;
         o.hub = Hub::Sim;
-        o.receivers = SimScript::defaultReceivers();
         return o;
     }
 

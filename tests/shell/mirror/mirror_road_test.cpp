@@ -50,7 +50,6 @@ protected:
     {
         Options o;
         o.hub = Hub::Sim;
-        o.receivers = SimScript::defaultReceivers();
         o.interfaces = { loopbackEthernet() };
         return o;
     }

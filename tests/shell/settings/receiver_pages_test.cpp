@@ -24,7 +24,6 @@ protected:
     {
         Options o;
         o.hub = Hub::Sim;
-        o.receivers = SimScript::defaultReceivers();
         o.interfaces = { loopbackEthernet() };
         return o;
     }

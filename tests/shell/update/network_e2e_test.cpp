@@ -22,7 +22,6 @@ protected:
     {
         Options o;
         o.hub = Hub::Sim;
-        o.receivers = SimScript::defaultReceivers();
         return o;
     }
 
