@@ -23,6 +23,7 @@
 #include "cast/ssid/SSIDManager.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
+#include "support/LeakTrackingPause.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -34,9 +35,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <cstdlib>
 #include <iostream>
 
@@ -46,27 +44,6 @@ namespace {
 std::atomic<bool> g_hubStarted { false };
 
 const char* const kIsolatedVariables[] = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "OSTREVA_HUB", "HOME" };
-
-// Mesa's software driver loses a small block with the process's first OpenGL context, in a module without frame
-// pointers that is unloaded before the leak check. A throw-away view makes that context with tracking paused.
-class ContextScope
-{
-public:
-    ContextScope()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();
-#endif
-    }
-    ~ContextScope()
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-    }
-    ContextScope(const ContextScope&) = delete;
-    ContextScope& operator=(const ContextScope&) = delete;
-};
 
 } // namespace
 
@@ -154,7 +131,8 @@ void ShellFixture::SetUp()
 bool ShellFixture::startShell()
 {
     if (m_options.openGl) {
-        ContextScope scope;
+        // The process's first OpenGL context, made by a throw-away view.
+        LeakTrackingPause scope;
         QOpenGLWidget warm;
         warm.resize(16, 16);
         warm.show();

@@ -86,7 +86,7 @@ private slots:
         window->view()->setDeviceId(kReceiver);
         window->view()->showMask();
         window->move(100, 100);
-        ViewHarness::ContextScope scope;
+        LeakTrackingPause scope;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->view()->grabFramebuffer();
@@ -94,7 +94,7 @@ private slots:
 
     void cleanup()
     {
-        ViewHarness::ContextScope scope;
+        LeakTrackingPause scope;
         window.reset();
     }
 
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(titleButton("restoreButton")->isVisible());
         // No window manager here: the size a manager would give arrives afterwards.
         {
-            ViewHarness::ContextScope scope;
+            LeakTrackingPause scope;
             window->setGeometry(0, 0, 1920, 1080);
             QTRY_COMPARE(window->view()->size(), QSize(1920, 1040));
         }
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(!window->isMaximized());
         QVERIFY(titleButton("maximizeButton")->isVisible());
         {
-            ViewHarness::ContextScope scope;
+            LeakTrackingPause scope;
             window->setGeometry(100, 100, 996, 600);
             QTRY_COMPARE(window->view()->size(), QSize(996, 560));
         }

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <memory>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "I420TestFrame.h"
 #include "media/render/YUVOpenGLWidget.h"
 #include "media/render/videoStreamListener.h"
+#include "support/LeakTrackingPause.h"
 
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <memory>
 
 // A stream view inside a shown window on the test X server, fed through its own stream listener.
 class ViewHarness
@@ -32,29 +28,6 @@ public:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
     }
 
-    // Mesa's software driver loses two small blocks for every OpenGL context it creates, and it has no frame
-    // pointers, so the leak checker cannot tell them from ours. Spans that make contexts (showing a window,
-    // switching to and from full screen) run with leak tracking paused; frames, textures and the listener's
-    // buffers are made outside them and stay checked.
-    class ContextScope
-    {
-    public:
-        ContextScope()
-        {
-#if defined(__SANITIZE_ADDRESS__)
-            __lsan_disable();
-#endif
-        }
-        ~ContextScope()
-        {
-#if defined(__SANITIZE_ADDRESS__)
-            __lsan_enable();
-#endif
-        }
-        ContextScope(const ContextScope&) = delete;
-        ContextScope& operator=(const ContextScope&) = delete;
-    };
-
     explicit ViewHarness(bool mirrorControl, QSize viewSize = QSize())
     {
         useCoreProfile();
@@ -66,7 +39,7 @@ public:
             view->setFixedSize(viewSize);
         }
         layout->addWidget(view);
-        ContextScope scope;
+        LeakTrackingPause scope;
         window->show();
         exposed = QTest::qWaitForWindowExposed(window.get(), kWaitMs);
         // The first paint creates the view's own context.
@@ -83,10 +56,7 @@ public:
         return taken;
     }
 
-    QImage grab()
-    {
-        return view->grabFramebuffer();
-    }
+    QImage grab() { return view->grabFramebuffer(); }
 
     std::unique_ptr<QWidget> window;
     YUVOpenGLWidget* view = nullptr;

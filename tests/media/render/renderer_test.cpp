@@ -176,7 +176,7 @@ TEST(Renderer, FullScreenRoundTripRestoresGeometryAndKeepsDrawing)
 
     QPointer<QWidget> host;
     {
-        ViewHarness::ContextScope scope;
+        LeakTrackingPause scope;
         h.view->toggleShowFullScreen();
         ASSERT_TRUE(QTest::qWaitFor([&] { return h.view->isShowFullScreen(); }, ViewHarness::kWaitMs));
         host = h.view->window();
@@ -194,7 +194,7 @@ TEST(Renderer, FullScreenRoundTripRestoresGeometryAndKeepsDrawing)
     EXPECT_TRUE(near(h.grab(), QPoint(960, 520), I420TestFrame::shaded(red)));
 
     {
-        ViewHarness::ContextScope scope;
+        LeakTrackingPause scope;
         QTest::keyClick(h.view, Qt::Key_Escape);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !h.view->isShowFullScreen(); }, ViewHarness::kWaitMs));
         ASSERT_TRUE(QTest::qWaitFor([&] { return host.isNull(); }, ViewHarness::kWaitMs));
