@@ -208,7 +208,6 @@ public:
     bool hasMediaPusher() const { return static_cast<bool>(m_mediaPusher); }
     const std::string& connectedDeviceId() const { return m_connectedDeviceId; }
     videoSource* screenSource() const { return m_videoSource.get(); }
-    audioSource* soundSource() const { return m_audioSource.get(); }
     int mirrorWaitsOver() const { return m_mirrorWaitsOver; }
     void setMirrorWaitMs(int waitMs) { m_mirrorWaitMs = waitMs; }
     void setExtendPushDelayMs(int delayMs) { m_extendPushDelayMs = delayMs; }
