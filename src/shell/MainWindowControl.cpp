@@ -6,6 +6,8 @@
 #include "cast/imageplayer/ImageEditorManager.h"
 #include "cast/mediapusher/MediaPusherManager.h"
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
+#include "collab/image_share/imageBrowsingWindow.h"
+#include "collab/image_share/q_image.h"
 #include "collab/remote/ZkRemoteControlListener.h"
 #include "collab/senders/control/ControlSource.h"
 #include "collab/windows/mirror/AnnotationToolbar.h"
@@ -26,6 +28,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
 #include <list>
 
@@ -262,11 +266,16 @@ void MainWindow::shareSelectedFiles()
     const QString suffix = QFileInfo(m_selectedFiles.first()).suffix().toLower();
     if (kImageSuffixes.contains(suffix)) {
         std::list<image> images;
+        QList<q_image> shown;
         for (const QString& path : m_selectedFiles) {
-            images.push_back(image { ConfigManager::generateShortId().toStdString(), path.toStdString(),
-                QFileInfo(path).fileName().toStdString() });
+            const QString id = ConfigManager::generateShortId();
+            images.push_back(image { id.toStdString(), path.toStdString(), QFileInfo(path).fileName().toStdString() });
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            shown.append(q_image { id, path, QPixmap::fromImage(reader.read()) });
         }
         DiZazaDuviri::getInstance()->getImageEditorManager()->setImageList(receiver, images);
+        m_imageBrowsingWindow->addImages(receiver, shown);
         return;
     }
     if (kMediaSuffixes.contains(suffix)) {
