@@ -293,6 +293,11 @@ private:
     void requestControlPermission(PendingPermission request, const std::function<void()>& onCancel);
     void endMirrorControl();
     void shareSelectedFiles();
+    // The video control's previous, next and chosen file move along the shared media list.
+    void followVideoControl();
+    void previewPreviousFile();
+    void previewNextFile();
+    void previewFile(std::string id);
     bool m_isMirrorControlPermitted = false;
     MirrorControlWindow* m_controlWindow = nullptr;
     std::shared_ptr<ControlSource> m_controlSource;

@@ -31,6 +31,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <list>
 
 namespace {
@@ -288,6 +289,7 @@ void MainWindow::shareSelectedFiles()
             m_sharedMediaFiles.push_back(file);
         }
         DiZazaDuviri::getInstance()->getFileManager()->setFileList(files, receiver);
+        followVideoControl();
         m_mediaPlayerStatusAdaptor->setInfo(m_selectedFiles.first().toStdString(), receiver);
         m_videoControlWidget->addAdaptor(m_mediaPlayerStatusAdaptor.get());
         m_videoControlWidget->setFileName(m_sharedMediaFiles.front().id, m_selectedFiles.first());
@@ -315,4 +317,40 @@ void MainWindow::slot_OnSendVideoFile()
     m_mediaPlayerStatusAdaptor->setInfo(path.toStdString(), receiver);
     m_videoControlWidget->addAdaptor(m_mediaPlayerStatusAdaptor.get());
     m_videoControlWidget->setFileName(id, path);
+}
+
+void MainWindow::followVideoControl()
+{
+    // The control exists only after the hub wiring; the first media share connects it, later ones find it done.
+    connect(m_videoControlWidget, &videoControlWidget::onPlayPrevious, this, &MainWindow::previewPreviousFile,
+        Qt::UniqueConnection);
+    connect(m_videoControlWidget, &videoControlWidget::onPlayNext, this, &MainWindow::previewNextFile,
+        Qt::UniqueConnection);
+    connect(m_videoControlWidget, &videoControlWidget::onChangePlayIndex, this, &MainWindow::previewFile,
+        Qt::UniqueConnection);
+}
+
+void MainWindow::previewPreviousFile()
+{
+    m_currentFileIndex = std::max(0, m_currentFileIndex - 1);
+    slot_OnSendVideoFile();
+}
+
+void MainWindow::previewNextFile()
+{
+    m_currentFileIndex = std::max(0, std::min(m_currentFileIndex + 1, int(m_selectedFiles.size()) - 1));
+    slot_OnSendVideoFile();
+}
+
+void MainWindow::previewFile(std::string id)
+{
+    // An id not in the list selects no file.
+    m_currentFileIndex = -1;
+    for (size_t i = 0; i < m_sharedMediaFiles.size(); ++i) {
+        if (m_sharedMediaFiles[i].id == id) {
+            m_currentFileIndex = int(i);
+            break;
+        }
+    }
+    slot_OnSendVideoFile();
 }
