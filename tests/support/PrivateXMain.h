@@ -18,8 +18,6 @@ namespace privatex {
 inline void scaleAsTheProgram()
 {
     AppStartup::applyScaleFactor();
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 }
 
 // Starts the server, points DISPLAY at it, and runs `tests` inside an application object on it; `beforeApplication`
