@@ -42,8 +42,6 @@ int AppStartup::run(int argc, char** argv)
 {
     initHub();
     applyScaleFactor();
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication app(argc, argv);
     AppStartup startup;
     if (!startup.start()) {
@@ -70,6 +68,8 @@ void AppStartup::applyScaleFactor()
     Utils::capture_primary_screen(width, height, lastWidth, lastHeight, combinedWidth);
     qDebug() << "screenWidth::::::::::::::::" << width << "screenHeight:::::::::::::" << height;
     qputenv("QT_SCALE_FACTOR", scaleFactorFor(width, height));
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
 }
 
 QByteArray AppStartup::scaleFactorFor(int width, int height)

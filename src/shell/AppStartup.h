@@ -27,7 +27,8 @@ public:
     // The whole program: returns the event loop's exit code, or 1 when another copy holds the lock.
     static int run(int argc, char** argv);
 
-    // Before any Qt object: the casting layer, then the scale factor read from the main display.
+    // Before any Qt object: the casting layer, then the scale factor read from the main display with Qt's
+    // high-DPI scaling turned on.
     static void initHub();
     static void applyScaleFactor();
     // "2.0" from 3840 wide or 2160 high, "1.5" from 2560 wide or 1440 high, else "1.0".

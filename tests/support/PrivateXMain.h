@@ -4,6 +4,7 @@
 // ctest runs programs in parallel on the shared server.
 #include "cast/core/DiZazaDuviriCore.h"
 #include "media/MediaResources.h"
+#include "shell/AppStartup.h"
 #include "support/PrivateXServer.h"
 
 #include <QApplication>
@@ -13,8 +14,16 @@
 
 namespace privatex {
 
-// Starts the server, points DISPLAY at it, and runs `tests` inside an application object on it.
-inline int runOnPrivateServer(int width, int height, int argc, char** argv, int (*tests)(int, char**))
+// Before the application object, as the program's start-up does it: the scale factor from the display's size.
+inline void scaleAsTheProgram()
+{
+    AppStartup::applyScaleFactor();
+}
+
+// Starts the server, points DISPLAY at it, and runs `tests` inside an application object on it; `beforeApplication`
+// runs once DISPLAY is set.
+inline int runOnPrivateServer(
+    int width, int height, int argc, char** argv, int (*tests)(int, char**), void (*beforeApplication)() = nullptr)
 {
     PrivateXServer server(width, height);
     if (server.display().isEmpty()) {
@@ -24,6 +33,9 @@ inline int runOnPrivateServer(int width, int height, int argc, char** argv, int 
     qputenv("DISPLAY", server.display().toUtf8());
     // No session bus in the test environment: Qt's accessibility bridge must not try to start one.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
+    if (beforeApplication) {
+        beforeApplication();
+    }
     int result = 0;
     {
         QApplication app(argc, argv);
@@ -57,4 +69,13 @@ template <typename Test> int run(int width, int height, int argc, char** argv)
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         return privatex::run<TestClass>(width, height, argc, argv);                                                    \
+    }
+
+// The same, with the scale factor the program's start-up picks for a display of that size.
+#define OSTREVA_PRIVATE_X_SCALED_GTEST_MAIN(width, height)                                                             \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        ::testing::InitGoogleTest(&argc, argv);                                                                        \
+        return privatex::runOnPrivateServer(                                                                           \
+            width, height, argc, argv, [](int, char**) { return RUN_ALL_TESTS(); }, privatex::scaleAsTheProgram);      \
     }
