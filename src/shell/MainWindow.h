@@ -294,7 +294,6 @@ private:
     void endMirrorControl();
     void shareSelectedFiles();
     // The video control's previous, next and chosen file move along the shared media list.
-    void followVideoControl();
     void previewPreviousFile();
     void previewNextFile();
     void previewFile(std::string id);

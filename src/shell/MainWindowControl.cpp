@@ -289,7 +289,6 @@ void MainWindow::shareSelectedFiles()
             m_sharedMediaFiles.push_back(file);
         }
         DiZazaDuviri::getInstance()->getFileManager()->setFileList(files, receiver);
-        followVideoControl();
         m_mediaPlayerStatusAdaptor->setInfo(m_selectedFiles.first().toStdString(), receiver);
         m_videoControlWidget->addAdaptor(m_mediaPlayerStatusAdaptor.get());
         m_videoControlWidget->setFileName(m_sharedMediaFiles.front().id, m_selectedFiles.first());
@@ -319,15 +318,11 @@ void MainWindow::slot_OnSendVideoFile()
     m_videoControlWidget->setFileName(id, path);
 }
 
-void MainWindow::followVideoControl()
+void MainWindow::connectVideoControlSignals()
 {
-    // The control exists only after the hub wiring; the first media share connects it, later ones find it done.
-    connect(m_videoControlWidget, &videoControlWidget::onPlayPrevious, this, &MainWindow::previewPreviousFile,
-        Qt::UniqueConnection);
-    connect(m_videoControlWidget, &videoControlWidget::onPlayNext, this, &MainWindow::previewNextFile,
-        Qt::UniqueConnection);
-    connect(m_videoControlWidget, &videoControlWidget::onChangePlayIndex, this, &MainWindow::previewFile,
-        Qt::UniqueConnection);
+    connect(m_videoControlWidget, &videoControlWidget::onPlayPrevious, this, &MainWindow::previewPreviousFile);
+    connect(m_videoControlWidget, &videoControlWidget::onPlayNext, this, &MainWindow::previewNextFile);
+    connect(m_videoControlWidget, &videoControlWidget::onChangePlayIndex, this, &MainWindow::previewFile);
 }
 
 void MainWindow::previewPreviousFile()

@@ -120,8 +120,6 @@ void MainWindow::connectMirrorSignals()
         &MainWindow::onScreenShotResult);
 }
 
-void MainWindow::connectVideoControlSignals() { }
-
 void MainWindow::setMirrorControlWindow(QWidget* window, YUVOpenGLWidget* view)
 {
     m_mirrorControlWindow = window;
