@@ -65,8 +65,9 @@ int socketOf(int localPort, int remotePort)
 
 bool peerLeft(int fd)
 {
+    // Not found among the process's sockets: the peer reset the connection before the answer began.
     if (fd < 0) {
-        return false;
+        return true;
     }
     pollfd watch { fd, POLLIN | POLLRDHUP, 0 };
     if (poll(&watch, 1, 0) <= 0) {
