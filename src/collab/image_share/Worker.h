@@ -61,7 +61,6 @@ private:
         std::deque<Entry> entries;
         QList<ImageData> done;
         qint64 setBytes = 0;
-        bool cropFetched = false;
     };
 
     void push(Job job);
