@@ -183,8 +183,6 @@ void SimHub::answer(
         }
         if (reply.effect == SimScript::Effect::StartScreenStream) {
             streams_.start(receiver, "screen");
-        } else if (reply.effect == SimScript::Effect::StartCameraStream) {
-            streams_.start(receiver, "camera");
         } else if (reply.effect == SimScript::Effect::StartInvitedStream) {
             std::string source;
             SimJson::getString(data, "vsource", source);

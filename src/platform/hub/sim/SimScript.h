@@ -46,7 +46,7 @@ public:
 
     // What a receiver does besides answering. An invited push sends the screen when "vsource" asks for it,
     // else the camera.
-    enum class Effect { None, StartScreenStream, StartCameraStream, StartInvitedStream };
+    enum class Effect { None, StartScreenStream, StartInvitedStream };
 
     // A receiver's answer to a request that reached it: wrapped for it ("device"/"sendmessage"), or sent to
     // the hub naming it in the data member `targetKey`. `question` names the receiver's scripted choice
