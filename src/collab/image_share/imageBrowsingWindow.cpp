@@ -328,8 +328,9 @@ void imageBrowsingWindow::reset()
         view_->clear();
         auto* movie = new QMovie(url, QByteArray(), this);
         // A file that only starts like a GIF is valid to QMovie; its first frame tells.
-        if (movie->isValid() && !QImageReader(url).read().isNull()) {
-            const QSize size = QImageReader(url).size();
+        QImageReader reader(url);
+        const QSize size = reader.size();
+        if (movie->isValid() && !reader.read().isNull()) {
             if (!size.isEmpty()) {
                 const double movieFactor
                     = std::min(double(view_->width()) / size.width(), double(view_->height()) / size.height());
