@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
+#include <initializer_list>
 
 namespace {
 
@@ -66,7 +67,6 @@ AnnotationToolbar::AnnotationToolbar(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->setMargin(0);
     for (QPushButton* button :
         { m_collapseBtn, m_homeBtn, m_expandBtn, m_undoBtn, m_controlBtn, colorBtn, m_screenshotBtn }) {
         layout->addWidget(button);
@@ -148,10 +148,8 @@ bool AnnotationToolbar::eventFilter(QObject* watched, QEvent* event)
 void AnnotationToolbar::slotArrowDown()
 {
     setFixedSize(kCollapsedWidth, kCollapsedHeight);
-    for (QWidget* widget :
-        { static_cast<QWidget*>(m_collapseBtn), static_cast<QWidget*>(m_homeBtn), static_cast<QWidget*>(m_undoBtn),
-            static_cast<QWidget*>(m_controlBtn), static_cast<QWidget*>(m_screenshotBtn),
-            static_cast<QWidget*>(colorBtn), static_cast<QWidget*>(m_popup) }) {
+    for (QWidget* widget : std::initializer_list<QWidget*> {
+             m_collapseBtn, m_homeBtn, m_undoBtn, m_controlBtn, m_screenshotBtn, colorBtn, m_popup }) {
         widget->hide();
     }
     m_expandBtn->show();
