@@ -2,14 +2,13 @@
 // the pointer there, beside a bare XTest move; and the main thread's cost of one outgoing touch move beside a
 // plain RapidJSON write of the same text.
 #include "BenchRatios.h"
+#include "RecordingCore.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "collab/remote/ZkRemoteControlListener.h"
 #include "collab/senders/touch/ZkRemoteControlSource.h"
-#include "platform/hub/record/RecordingHub.h"
 
-#include <cstdlib>
 #include <memory>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -20,17 +19,6 @@
 #include <X11/extensions/XTest.h>
 
 namespace {
-
-void initServerOnce()
-{
-    static bool done = [] {
-        setenv("OSTREVA_HUB", "record", 1);
-        DiZazaDuviri::getInstance()->init();
-        RecordingHub::current()->setTextKeepLimit(16);
-        return true;
-    }();
-    (void)done;
-}
 
 // A client of its own that asks X where the pointer is.
 class Pointer
@@ -72,7 +60,7 @@ std::string touchMove(int x, int y)
 
 void BM_ReceiverTouchToPointer(benchmark::State& state)
 {
-    initServerOnce();
+    bench::initRecordingCoreOnce();
     Pointer pointer;
     if (!pointer.display()) {
         state.SkipWithError("no X display");
@@ -111,7 +99,7 @@ BENCHMARK(BM_BareXTestMove);
 
 void BM_OutgoingTouchMove(benchmark::State& state)
 {
-    initServerOnce();
+    bench::initRecordingCoreOnce();
     ZkRemoteControlSource source;
     source.setDeviceId("6f1c2a9e-44b1-4c55-9a57-1f7e3e8c0b21");
     for (auto _ : state) {
