@@ -8,6 +8,7 @@
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "collab/remote/ZkRemoteControlListener.h"
 #include "collab/senders/touch/ZkRemoteControlSource.h"
+#include "support/PointerProbe.h"
 
 #include <memory>
 #include <rapidjson/stringbuffer.h>
@@ -20,38 +21,6 @@
 
 namespace {
 
-// A client of its own that asks X where the pointer is.
-class Pointer
-{
-public:
-    Pointer()
-        : display_(XOpenDisplay(nullptr))
-    {
-    }
-    ~Pointer()
-    {
-        if (display_) {
-            XCloseDisplay(display_);
-        }
-    }
-    Display* display() const { return display_; }
-    bool at(int x, int y) const
-    {
-        Window root = 0;
-        Window child = 0;
-        int rootX = -1;
-        int rootY = -1;
-        int windowX = 0;
-        int windowY = 0;
-        unsigned int mask = 0;
-        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
-        return rootX == x && rootY == y;
-    }
-
-private:
-    Display* display_ = nullptr;
-};
-
 std::string touchMove(int x, int y)
 {
     return R"({"address":"touch_host","action":"touch_onMove","data":{"x":)" + std::to_string(x) + R"(,"y":)"
@@ -61,8 +30,8 @@ std::string touchMove(int x, int y)
 void BM_ReceiverTouchToPointer(benchmark::State& state)
 {
     bench::initRecordingCoreOnce();
-    Pointer pointer;
-    if (!pointer.display()) {
+    const PointerProbe pointer;
+    if (!pointer.ok()) {
         state.SkipWithError("no X display");
         return;
     }
@@ -75,7 +44,7 @@ void BM_ReceiverTouchToPointer(benchmark::State& state)
     for (auto _ : state) {
         const int side = i++ & 1;
         bridge->onMessage(texts[side]);
-        while (!pointer.at(300 + side, 200 + side)) { }
+        while (pointer.read().at != QPoint(300 + side, 200 + side)) { }
     }
     manager->stopReceiveRemoteData();
 }
@@ -83,17 +52,18 @@ BENCHMARK(BM_ReceiverTouchToPointer);
 
 void BM_BareXTestMove(benchmark::State& state)
 {
-    Pointer pointer;
-    if (!pointer.display()) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
         state.SkipWithError("no X display");
         return;
     }
     int i = 0;
     for (auto _ : state) {
         const int side = i++ & 1;
-        XTestFakeMotionEvent(pointer.display(), -1, 300 + side, 200 + side, CurrentTime);
-        XSync(pointer.display(), False);
+        XTestFakeMotionEvent(display, -1, 300 + side, 200 + side, CurrentTime);
+        XSync(display, False);
     }
+    XCloseDisplay(display);
 }
 BENCHMARK(BM_BareXTestMove);
 
