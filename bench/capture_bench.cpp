@@ -10,11 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -22,6 +20,7 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include "BenchProcess.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "media/capture/FrameConverter.h"
 #include "media/capture/audioSource.h"
@@ -34,8 +33,6 @@ extern "C" {
 #include "platform/capture/linux/X11GrabScreenInput.h"
 #include "platform/capture/linux/XvfbVirtualDisplay.h"
 #include "platform/hub/record/RecordingHub.h"
-
-extern char** environ;
 
 namespace {
 
@@ -138,23 +135,6 @@ BENCHMARK(BM_ConvertFrame)
     ->Args({ k4kWidth, k4kHeight, int(FrameConverter::Path::Scaler) })
     ->Unit(benchmark::kMillisecond);
 
-double processCpuMs(int who)
-{
-    rusage usage {};
-    getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * values.size()))];
-}
-
 // CPU of the ffmpeg tool per frame capturing the same region and converting it to RGBA.
 double ffmpegCpuMsPerFrame(const CaptureRegion& region, int frames)
 {
@@ -164,21 +144,7 @@ double ffmpegCpuMsPerFrame(const CaptureRegion& region, int frames)
     std::vector<std::string> args
         = { "ffmpeg", "-loglevel", "fatal", "-f", "x11grab", "-framerate", "30", "-video_size", size, "-draw_mouse",
               "1", "-i", input, "-frames:v", count, "-pix_fmt", "rgba", "-f", "null", "-" };
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) {
-        return 0;
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    const double cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-    return cpuMs / frames;
+    return bench::childCpuMs(std::move(args)) / frames;
 }
 
 std::shared_ptr<RecordingHub> hub()
@@ -206,12 +172,12 @@ void runScreenPipeline(benchmark::State& state, const CaptureRegion& region)
             std::lock_guard<std::mutex> guard(lock);
             latenciesMs.push_back((handOffUs - captureUs) / 1000.0);
         });
-        const double cpuBefore = processCpuMs(RUSAGE_SELF);
+        const double cpuBefore = bench::processCpuMs();
         const auto start = Clock::now();
         source->start();
         std::this_thread::sleep_for(std::chrono::seconds(kPipelineSeconds));
         source->stop();
-        const double cpuMs = processCpuMs(RUSAGE_SELF) - cpuBefore;
+        const double cpuMs = bench::processCpuMs() - cpuBefore;
         const auto stats = source->stats();
         const double delivered = std::max<double>(1, double(stats.delivered));
         state.SetIterationTime(millisecondsSince(start) / 1000.0);
@@ -225,8 +191,8 @@ void runScreenPipeline(benchmark::State& state, const CaptureRegion& region)
         state.counters["x_memcpy"] = (cpuMs / delivered) / memcpyAnchorMs();
     }
     std::lock_guard<std::mutex> guard(lock);
-    state.counters["latency_p50_ms"] = percentile(latenciesMs, 0.5);
-    state.counters["latency_p99_ms"] = percentile(latenciesMs, 0.99);
+    state.counters["latency_p50_ms"] = bench::percentile(latenciesMs, 0.5);
+    state.counters["latency_p99_ms"] = bench::percentile(latenciesMs, 0.99);
 }
 
 void BM_ScreenPipeline1080p(benchmark::State& state)
@@ -294,8 +260,8 @@ void BM_SoundDriftAndLatency(benchmark::State& state)
     state.counters["expected_samples"] = expected;
     state.counters["samples_per_expected"] = samples / expected;
     state.counters["drift_ms"] = (samples - expected) * 1000.0 / audioSource::kSampleRate;
-    state.counters["latency_p50_ms"] = percentile(latenciesMs, 0.5);
-    state.counters["latency_p99_ms"] = percentile(latenciesMs, 0.99);
+    state.counters["latency_p50_ms"] = bench::percentile(latenciesMs, 0.5);
+    state.counters["latency_p99_ms"] = bench::percentile(latenciesMs, 0.99);
 }
 BENCHMARK(BM_SoundDriftAndLatency)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

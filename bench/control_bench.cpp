@@ -2,14 +2,14 @@
 // the pointer there, beside a bare XTest move; and the main thread's cost of one outgoing touch move beside a
 // plain RapidJSON write of the same text.
 #include "BenchRatios.h"
+#include "RecordingCore.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "collab/remote/ZkRemoteControlListener.h"
 #include "collab/senders/touch/ZkRemoteControlSource.h"
-#include "platform/hub/record/RecordingHub.h"
+#include "support/PointerProbe.h"
 
-#include <cstdlib>
 #include <memory>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -21,49 +21,6 @@
 
 namespace {
 
-void initServerOnce()
-{
-    static bool done = [] {
-        setenv("OSTREVA_HUB", "record", 1);
-        DiZazaDuviri::getInstance()->init();
-        RecordingHub::current()->setTextKeepLimit(16);
-        return true;
-    }();
-    (void)done;
-}
-
-// A client of its own that asks X where the pointer is.
-class Pointer
-{
-public:
-    Pointer()
-        : display_(XOpenDisplay(nullptr))
-    {
-    }
-    ~Pointer()
-    {
-        if (display_) {
-            XCloseDisplay(display_);
-        }
-    }
-    Display* display() const { return display_; }
-    bool at(int x, int y) const
-    {
-        Window root = 0;
-        Window child = 0;
-        int rootX = -1;
-        int rootY = -1;
-        int windowX = 0;
-        int windowY = 0;
-        unsigned int mask = 0;
-        XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
-        return rootX == x && rootY == y;
-    }
-
-private:
-    Display* display_ = nullptr;
-};
-
 std::string touchMove(int x, int y)
 {
     return R"({"address":"touch_host","action":"touch_onMove","data":{"x":)" + std::to_string(x) + R"(,"y":)"
@@ -72,9 +29,9 @@ std::string touchMove(int x, int y)
 
 void BM_ReceiverTouchToPointer(benchmark::State& state)
 {
-    initServerOnce();
-    Pointer pointer;
-    if (!pointer.display()) {
+    bench::initRecordingCoreOnce();
+    const PointerProbe pointer;
+    if (!pointer.ok()) {
         state.SkipWithError("no X display");
         return;
     }
@@ -87,7 +44,7 @@ void BM_ReceiverTouchToPointer(benchmark::State& state)
     for (auto _ : state) {
         const int side = i++ & 1;
         bridge->onMessage(texts[side]);
-        while (!pointer.at(300 + side, 200 + side)) { }
+        while (pointer.read().at != QPoint(300 + side, 200 + side)) { }
     }
     manager->stopReceiveRemoteData();
 }
@@ -95,23 +52,24 @@ BENCHMARK(BM_ReceiverTouchToPointer);
 
 void BM_BareXTestMove(benchmark::State& state)
 {
-    Pointer pointer;
-    if (!pointer.display()) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
         state.SkipWithError("no X display");
         return;
     }
     int i = 0;
     for (auto _ : state) {
         const int side = i++ & 1;
-        XTestFakeMotionEvent(pointer.display(), -1, 300 + side, 200 + side, CurrentTime);
-        XSync(pointer.display(), False);
+        XTestFakeMotionEvent(display, -1, 300 + side, 200 + side, CurrentTime);
+        XSync(display, False);
     }
+    XCloseDisplay(display);
 }
 BENCHMARK(BM_BareXTestMove);
 
 void BM_OutgoingTouchMove(benchmark::State& state)
 {
-    initServerOnce();
+    bench::initRecordingCoreOnce();
     ZkRemoteControlSource source;
     source.setDeviceId("6f1c2a9e-44b1-4c55-9a57-1f7e3e8c0b21");
     for (auto _ : state) {

@@ -4,18 +4,16 @@
 // paid as in the program. Its anchor is what no dispatch can avoid: one bare RapidJSON parse of the same text
 // plus one record of the same line handed to the writer.
 #include "BenchRatios.h"
-#include "cast/core/DiZazaDuviri.h"
+#include "RecordingCore.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkEnvelope.h"
 #include "cast/core/ZkMessage.h"
-#include "platform/hub/record/RecordingHub.h"
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QThread>
-#include <cstdlib>
 #include <rapidjson/document.h>
 
 namespace {
@@ -45,17 +43,6 @@ void waitForEmptyQueue()
     for (int i = 0; i < 1000 && WriteLog::getInstance()->pendingRecords() > 0; ++i) {
         QThread::msleep(10);
     }
-}
-
-void initServerOnce()
-{
-    static bool done = [] {
-        setenv("OSTREVA_HUB", "record", 1);
-        DiZazaDuviri::getInstance()->init();
-        RecordingHub::current()->setTextKeepLimit(16);
-        return true;
-    }();
-    (void)done;
 }
 
 void BM_WriteWrappedMessage(benchmark::State& state)
@@ -119,7 +106,7 @@ BENCHMARK(BM_RecordThroughHook);
 
 void BM_DispatchToLastProcessor(benchmark::State& state)
 {
-    initServerOnce();
+    bench::initRecordingCoreOnce();
     auto* bridge = DiZazaDuviriCore::getInstance();
     waitForEmptyQueue();
     for (auto _ : state) {
@@ -135,7 +122,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir logFolder;
     qputenv(WriteLog::kLogFolderVariable, logFolder.path().toUtf8());
-    initServerOnce();
+    bench::initRecordingCoreOnce();
     qInstallMessageHandler(captureRecordSource);
     DiZazaDuviriCore::getInstance()->onMessage(kRoomShare);
     qInstallMessageHandler(nullptr);

@@ -3,6 +3,7 @@
 // frames per second and dropped frames, and the process's CPU beside the ffmpeg tool doing the same capture
 // (screen with the cursor and sound in, raw RGBA and 16-bit mono 44100 Hz out), with the ratio. The stand-in
 // receiver's own work on each frame (copy, check, hash) is timed alone, so the ratio can be read without it.
+#include "BenchProcess.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "media/capture/videoSource.h"
 #include "platform/capture/CaptureRegion.h"
@@ -26,13 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -41,28 +38,6 @@ constexpr int kWaitMs = 15000;
 constexpr int kShareRepeats = 200;
 
 using Clock = std::chrono::steady_clock;
-
-double cpuMs(const rusage& usage)
-{
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-}
-
-double processCpuMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuMs(usage);
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(fraction * values.size()))];
-}
 
 // Runs the event loop for the given time.
 void runLoopFor(int ms)
@@ -84,19 +59,7 @@ double ffmpegCpuMs(const CaptureRegion& region, int seconds)
         "-draw_mouse", "1", "-video_size", size, "-t", duration, "-i", input, "-f", "pulse", "-t", duration, "-i",
         "@DEFAULT_MONITOR@", "-map", "0:v", "-pix_fmt", "rgba", "-f", "rawvideo", "-y", "/dev/null", "-map", "1:a",
         "-ac", "1", "-ar", "44100", "-f", "s16le", "-y", "/dev/null" };
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) {
-        return 0;
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    return cpuMs(usage);
+    return bench::childCpuMs(std::move(args));
 }
 
 // The stand-in receiver's work on one full-size frame, alone: milliseconds per frame.
@@ -167,12 +130,12 @@ void BM_MirrorRoad1080p(benchmark::State& state)
     });
 
     for (auto _ : state) {
-        const double cpuBefore = processCpuMs();
+        const double cpuBefore = bench::processCpuMs();
         const auto start = Clock::now();
         QTest::mouseClick(window->connectedWidget()->mirrorButton(), Qt::LeftButton);
         runLoopFor(kMirrorSeconds * 1000);
         QTest::mouseClick(window->connectedWidget()->stopButton(), Qt::LeftButton);
-        g_figures.appCpuMs = processCpuMs() - cpuBefore;
+        g_figures.appCpuMs = bench::processCpuMs() - cpuBefore;
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         const videoSource::Stats stats = window->screenSource()->stats();
         g_figures.frames = double(stats.delivered);
@@ -182,8 +145,8 @@ void BM_MirrorRoad1080p(benchmark::State& state)
     window->screenSource()->setHandOffObserver(nullptr);
     {
         std::lock_guard<std::mutex> guard(lock);
-        g_figures.p50Ms = percentile(latenciesMs, 0.5);
-        g_figures.p99Ms = percentile(latenciesMs, 0.99);
+        g_figures.p50Ms = bench::percentile(latenciesMs, 0.5);
+        g_figures.p99Ms = bench::percentile(latenciesMs, 0.99);
     }
     g_figures.shareMs = receiverShareMs(region.width, region.height);
     g_figures.ffmpegCpuMs = ffmpegCpuMs(region, kMirrorSeconds);
