@@ -195,8 +195,7 @@ void MainWindow::releaseMirrorControlWindow()
 void MainWindow::showShareItemWidget()
 {
     if (m_controlWindow && m_controlWindow->isVisible()) {
-        auto* bubble = new MessageBubble(tr("Currently in mirror control, unable to share files"), this);
-        bubble->showMessageAtCenter();
+        MessageBubble::showOnce(tr("Currently in mirror control, unable to share files"), this);
         return;
     }
     if (m_currentTab == QLatin1String(kTabView)) {
@@ -212,8 +211,7 @@ void MainWindow::showShareItemWidget()
     requestControlPermission(PendingPermission::ShareItems, [this] {
         m_currentTab = kTabConnect;
         updateLeftTab(m_currentTab);
-        auto* bubble = new MessageBubble(tr("Remote device reject to receive files."), this);
-        bubble->showMessageAtCenter();
+        MessageBubble::showOnce(tr("Remote device reject to receive files."), this);
     });
 }
 
@@ -223,8 +221,7 @@ void MainWindow::slot_OnResponseShareItems(bool isPermitted)
         m_connectedWidget->closeMirrorWaitingWidget();
     }
     if (!isPermitted) {
-        auto* bubble = new MessageBubble(tr("Remote device reject to receive files."), this);
-        bubble->showMessageAtCenter();
+        MessageBubble::showOnce(tr("Remote device reject to receive files."), this);
         return;
     }
     DiZazaDuviri::getInstance()->getFileManager()->start();
@@ -247,8 +244,7 @@ void MainWindow::slot_OnResponseShareItems(bool isPermitted)
         m_sharedMediaFiles.clear();
         m_selectedFiles = dialog.selectedFiles();
         if (m_selectedFiles.size() > kMaxSharedFiles) {
-            auto* bubble = new MessageBubble(tr("Selected too more,You can only select 9 files at most!"), this);
-            bubble->showMessageAtCenter();
+            MessageBubble::showOnce(tr("Selected too more,You can only select 9 files at most!"), this);
             return;
         }
         shareSelectedFiles();
@@ -298,8 +294,7 @@ void MainWindow::shareSelectedFiles()
         DiZazaDuviri::getInstance()->getFileManager()->sendFile(m_selectedFiles.first().toStdString(), receiver);
         return;
     }
-    auto* bubble = new MessageBubble(tr("Selected too more,You can only select 1 files at most!"), this);
-    bubble->showMessageAtCenter();
+    MessageBubble::showOnce(tr("Selected too more,You can only select 1 files at most!"), this);
 }
 
 void MainWindow::slot_OnSendVideoFile()

@@ -57,12 +57,6 @@ std::shared_ptr<MediaPusherManager> pusherManager()
     return DiZazaDuviri::getInstance()->getMediaPusherManager();
 }
 
-// A toast is made for each notice; it goes once it has hidden itself.
-void dropAfterShowing(MessageBubble* bubble)
-{
-    QTimer::singleShot(MessageBubble::kShowMs * 2, bubble, &QObject::deleteLater);
-}
-
 // Whether a view currently shows this very stream.
 bool shows(YUVOpenGLWidget* view, const std::shared_ptr<MediaSink_PC>& sink)
 {
@@ -248,10 +242,7 @@ void MainWindow::slot_OnResponseMirro(bool isPermitted)
     m_connectedWidget->setMirrorPermit(isPermitted);
     m_connectedWidget->closeMirrorWaitingWidget();
     if (!isPermitted) {
-        auto* bubble = new MessageBubble(tr("Mirror disable"), this);
-        bubble->setSize(kRefusalToastWidth);
-        bubble->showMessageAtCenter();
-        dropAfterShowing(bubble);
+        MessageBubble::showOnce(tr("Mirror disable"), this, kRefusalToastWidth);
         return;
     }
     // One run at a time: a second push would keep capturing after Stop.
@@ -496,11 +487,7 @@ void MainWindow::onScreenShotResult(QString message)
 {
     // A receiver may send an image at any time, with no mirror control window open.
     QWidget* parent = m_mirrorControlWindow ? m_mirrorControlWindow.data() : static_cast<QWidget*>(this);
-    auto* bubble = new MessageBubble(message, parent);
-    bubble->setSize(kScreenShotToastWidth);
-    bubble->raise();
-    bubble->showMessageAtCenter();
-    dropAfterShowing(bubble);
+    MessageBubble::showOnce(message, parent, kScreenShotToastWidth);
 }
 
 bool MainWindow::isMirrorControlWindowShown() const

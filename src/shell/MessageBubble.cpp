@@ -40,3 +40,13 @@ void MessageBubble::showMessageAtCenter()
     // A bubble destroyed with its window before the timer fires is simply not hidden.
     QTimer::singleShot(kShowMs, this, [this] { hide(); });
 }
+
+void MessageBubble::showOnce(const QString& text, QWidget* parent, int width)
+{
+    auto* bubble = new MessageBubble(text, parent);
+    if (width > 0) {
+        bubble->setSize(width);
+    }
+    bubble->showMessageAtCenter();
+    QTimer::singleShot(kShowMs * 2, bubble, &QObject::deleteLater);
+}
