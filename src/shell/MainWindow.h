@@ -246,7 +246,7 @@ private:
     void onScreenShotResult(QString message);
     bool isMirrorControlWindowShown() const;
     void closeMirrorControlWindowIfShown();
-    // Parentless panels go with the window, so none outlives it.
+    // Parentless panels and windows of any area go with the window, so none outlives it.
     void deleteWithWindow(QWidget* panel);
     ConnectedWidget* m_connectedWidget = nullptr;
     QWidget* m_connectedPage = nullptr;
@@ -365,8 +365,6 @@ private:
     void connectSettingsSignals();
     void closeSettingsDialogs();
     void closeRenameDialog();
-    // Parentless windows of this area go with the window.
-    void deleteSettingWindowWithWindow(QWidget* window);
     QWidget* m_viewPage = nullptr;
     YUVOpenGLWidget* m_viewStreamWidget = nullptr;
     QWidget* m_virtualDevicesPage = nullptr;

@@ -140,7 +140,7 @@ void MainWindow::initSettingMenu()
     // The side menus are windows of their own, beside the settings menu rather than inside it.
     m_languageMenu = new QMenu(tr("Language"));
     m_languageMenu->setObjectName("languageMenu");
-    deleteSettingWindowWithWindow(m_languageMenu);
+    deleteWithWindow(m_languageMenu);
     m_languageMenu->setFixedWidth(kSideMenuWidth);
     m_languageMenu->setStyleSheet(kLanguageMenuStyle);
     m_englishAction = createSideEntry(tr("English"), m_languageMenu);
@@ -150,7 +150,7 @@ void MainWindow::initSettingMenu()
 
     m_invitationMenu = new QMenu(tr("Invitation"));
     m_invitationMenu->setObjectName("invitationMenu");
-    deleteSettingWindowWithWindow(m_invitationMenu);
+    deleteWithWindow(m_invitationMenu);
     m_invitationMenu->setFixedWidth(kSideMenuWidth);
     m_invitationMenu->setStyleSheet(kInvitationMenuStyle);
     m_autoAcceptAction = createSideEntry(tr("Auto-accept"), m_invitationMenu);
@@ -226,7 +226,7 @@ void MainWindow::onDeviceNameActionTriggered()
 {
     if (!m_renameDialog) {
         m_renameDialog = new inputDialog(this);
-        deleteSettingWindowWithWindow(m_renameDialog);
+        deleteWithWindow(m_renameDialog);
         m_renameDialog->initRenameDiaolog();
         m_renameDialog->setDevicename(ConfigManager::instance()->getValue(SettingKey::DeviceName).toString());
         connect(m_renameDialog, &inputDialog::signSaveDeviceName, this,
@@ -308,11 +308,6 @@ void MainWindow::openLogFolder()
     const QString folder = WriteLog::getInstance()->logFolder();
     qDebug() << "Get Logs:" << folder;
     PlatformLayer::desktop()->openUrl(QUrl::fromLocalFile(folder));
-}
-
-void MainWindow::deleteSettingWindowWithWindow(QWidget* window)
-{
-    connect(this, &QObject::destroyed, window, [window] { delete window; });
 }
 
 void MainWindow::updateLeftTab(const QString& tab)
