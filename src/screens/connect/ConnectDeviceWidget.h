@@ -153,10 +153,8 @@ private:
     CustomMessageBox* m_msgBox = nullptr;
     QString m_networkName;
     std::string m_deviceId;
-    std::string m_connId;
     std::string m_ip;
     bool m_connected = false;
-    int m_port = 0;
     std::string m_deviceName;
     std::string m_ownName;
     std::string m_protocol;

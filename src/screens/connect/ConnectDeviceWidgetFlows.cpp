@@ -127,7 +127,6 @@ void ConnectDeviceWidget::connectTo(const std::string& ip, int port, bool client
         return;
     }
     m_ip = ip;
-    m_port = port;
     m_stage = Stage::Connecting;
     m_connectSent = true;
     m_connector->connect(connectionUrl(ip, port, m_ownName, clientCode), port);
@@ -256,7 +255,7 @@ bool ConnectDeviceWidget::connectToHotspot(const QString& ssid, const QString& p
     return joined;
 }
 
-void ConnectDeviceWidget::slotOnDeviceConnectResult(std::string deviceId, std::string connId)
+void ConnectDeviceWidget::slotOnDeviceConnectResult(std::string deviceId, std::string)
 {
     qDebug() << "slotOnDeviceConnectResult";
     if (!m_attemptOpen || !m_connectSent) {
@@ -265,7 +264,6 @@ void ConnectDeviceWidget::slotOnDeviceConnectResult(std::string deviceId, std::s
     }
     m_connected = true;
     m_deviceId = deviceId;
-    m_connId = connId;
     DiZazaDuviri::getInstance()->getDeviceManager()->getdescription(deviceId);
 }
 
@@ -277,7 +275,6 @@ void ConnectDeviceWidget::slotOnGetConnectedDeviceInfo(std::string deviceName, s
         return;
     }
     m_deviceName = deviceName;
-    m_port = port;
     slotOnConnected(SearchedDevice(deviceName, m_protocol, m_ip, port, sn));
 }
 
