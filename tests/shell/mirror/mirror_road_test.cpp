@@ -118,22 +118,6 @@ protected:
     int port = 0;
 };
 
-// Amplitude of one frequency in 16-bit samples (Goertzel).
-double toneLevel(const std::vector<int16_t>& samples, int sampleRate, double frequencyHz)
-{
-    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequencyHz / sampleRate);
-    double previous = 0;
-    double beforePrevious = 0;
-    for (int16_t sample : samples) {
-        const double current = sample + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    const double power
-        = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-    return samples.empty() ? 0.0 : 2.0 * std::sqrt(std::max(power, 0.0)) / samples.size();
-}
-
 TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
 {
     MonitorRecorder sinkTurn;
@@ -175,8 +159,9 @@ TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
         }
         std::vector<int16_t> samples;
         capturetest::appendSamples(&samples, sound.last);
-        const double tone = toneLevel(samples, 44100, 440);
-        return tone > 1000 && tone > 5 * toneLevel(samples, 44100, 880) && tone > 5 * toneLevel(samples, 44100, 220);
+        const double tone = capturetest::toneAmplitude(samples, 44100, 440);
+        return tone > 1000 && tone > 5 * capturetest::toneAmplitude(samples, 44100, 880)
+            && tone > 5 * capturetest::toneAmplitude(samples, 44100, 220);
     }));
     // The answered request was never withdrawn by the waiting panel's own timeout.
     letTimePass(400);
