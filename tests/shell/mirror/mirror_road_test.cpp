@@ -12,10 +12,9 @@
 #include "screens/panels/MirrorInfoWidget.h"
 #include "services/ConfigManager.h"
 #include "support/CaptureFakes.h"
+#include "support/ConnectedShellFixture.h"
 #include "support/MonitorRecorder.h"
 #include "support/ScreenAndTone.h"
-#include "support/ShellConnect.h"
-#include "support/ShellFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,43 +42,15 @@ constexpr int kRgba = 26;
 constexpr int kPictureLeft = 1400;
 constexpr int kPictureTop = 640;
 
-class MirrorRoad : public ShellFixture
+class MirrorRoad : public ConnectedShellFixture
 {
 protected:
-    Options options() const override
-    {
-        Options o;
-        o.hub = Hub::Sim;
-        o.interfaces = { loopbackEthernet() };
-        return o;
-    }
-
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        ASSERT_NE(window(), nullptr);
+        ConnectedShellFixture::SetUp();
         page = window()->connectedWidget();
-        ASSERT_FALSE(simHub()->receivers().empty());
-        port = simHub()->receivers().front().port;
-        ASSERT_TRUE(ShellConnect::clickReceiver(window(), *simHub(), port));
-        ASSERT_TRUE(waitUntil([this] { return page->isVisible(); }));
     }
 
-    size_t receivedCount(const std::string& address, const std::string& action) const
-    {
-        return simHub()->receivedCount(address, action);
-    }
-    // Position of the first such text at or after `from` among what the receivers and the hub got; -1 if none.
-    int receivedIndex(const std::string& address, const std::string& action, int from = 0) const
-    {
-        const auto received = simHub()->received();
-        for (size_t i = size_t(from); i < received.size(); ++i) {
-            if (received[i].address == address && received[i].action == action) {
-                return int(i);
-            }
-        }
-        return -1;
-    }
     bool waitReceived(const std::string& address, const std::string& action, size_t count = 1)
     {
         return waitUntil([&] { return receivedCount(address, action) >= count; });
@@ -115,7 +86,6 @@ protected:
     }
 
     ConnectedWidget* page = nullptr;
-    int port = 0;
 };
 
 TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
