@@ -2,11 +2,10 @@
 // reaches the hub before the casting layer is released, and nothing of the window is left behind.
 #include "cast/search/SearchedDevice.h"
 #include "collab/windows/mirror/MirrorControlWindow.h"
-#include "screens/connect/ConnectDeviceWidget.h"
-#include "screens/connect/CustomListItem.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "support/Envelope.h"
 #include "support/HubTraffic.h"
+#include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
 
 #include <QPointer>
@@ -30,21 +29,8 @@ protected:
     // The receiver's row clicked on the connect page, the hub's reports given back.
     void connectReceiver()
     {
-        ConnectDeviceWidget* connectPage = window()->connectDeviceWidget();
-        connectPage->updataDevice(SearchedDevice("Board", "_zkclient._tcp", kReceiverIp, 9000, "SN1"));
-        CustomListItem* row = nullptr;
-        for (CustomListItem* candidate : connectPage->availableRows()) {
-            if (candidate->getDevice().ip == kReceiverIp) {
-                row = candidate;
-            }
-        }
-        ASSERT_NE(row, nullptr);
-        click(row->connectButton());
-        const std::string id = connectPage->connectorId();
-        inject("zktclient", "createSuccess", R"({"id":")" + id + R"(","deviceId":")" + kReceiver + R"("})");
-        inject("zktclient", "onConnected", R"({"id":")" + id + R"("})");
-        inject("device", "ongetdescription",
-            R"({"name":"Board","ip":")" + std::string(kReceiverIp) + R"(","port":9000,"sn":"SN1"})");
+        ASSERT_TRUE(ShellConnect::clickRecordedReceiver(
+            window(), *recordHub(), SearchedDevice("Board", "_zkclient._tcp", kReceiverIp, 9000, "SN1"), kReceiver));
         ASSERT_TRUE(waitUntil([this] { return window()->connectedDeviceId() == kReceiver; }));
     }
 };

@@ -5,11 +5,11 @@
 #include "cast/control/ZkControlManager.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
+#include "collab/image_share/ImageShareTestKit.h"
 #include "collab/image_share/imageBrowsingWindow.h"
 #include "support/ShellFixture.h"
 #include "support/SimTestHub.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -23,11 +23,7 @@ const QRgb kGreen = qRgb(40, 180, 60);
 const QRgb kBlue = qRgb(40, 80, 220);
 const QRgb kYellow = qRgb(240, 210, 40);
 
-bool near(QRgb a, QRgb b, int tolerance = 40)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
-        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
+using imageshare::near;
 
 class ImageShareWindow : public ShellFixture
 {
@@ -49,12 +45,7 @@ protected:
         sim = simHub();
         ASSERT_NE(sim, nullptr);
         port = std::to_string(sim->httpPort());
-        QImage small(60, 40, QImage::Format_RGB32);
-        small.fill(Qt::magenta);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        small.save(&buffer, "PNG");
+        const QByteArray bytes = imageshare::png(60, 40, Qt::magenta);
         SimHttpServer::Route paced;
         paced.contentType = "image/png";
         paced.body = bytes.toStdString();

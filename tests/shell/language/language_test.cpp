@@ -1,4 +1,5 @@
 // The saved language decides the texts the window starts with.
+#include "support/CaseLabel.h"
 #include "support/ShellFixture.h"
 
 #include <QPushButton>
@@ -39,6 +40,6 @@ TEST_P(SavedLanguage, ShowsItsTexts)
 INSTANTIATE_TEST_SUITE_P(Languages, SavedLanguage,
     testing::Values(
         LanguageCase { "english", 0, "Connect", "Virtual Devices" }, LanguageCase { "chinese", 2, "连接", "虚拟设备" }),
-    [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 } // namespace

@@ -12,10 +12,9 @@
 #include "screens/panels/MirrorInfoWidget.h"
 #include "services/ConfigManager.h"
 #include "support/CaptureFakes.h"
+#include "support/ConnectedShellFixture.h"
 #include "support/MonitorRecorder.h"
 #include "support/ScreenAndTone.h"
-#include "support/ShellConnect.h"
-#include "support/ShellFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,43 +42,15 @@ constexpr int kRgba = 26;
 constexpr int kPictureLeft = 1400;
 constexpr int kPictureTop = 640;
 
-class MirrorRoad : public ShellFixture
+class MirrorRoad : public ConnectedShellFixture
 {
 protected:
-    Options options() const override
-    {
-        Options o;
-        o.hub = Hub::Sim;
-        o.interfaces = { loopbackEthernet() };
-        return o;
-    }
-
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        ASSERT_NE(window(), nullptr);
+        ConnectedShellFixture::SetUp();
         page = window()->connectedWidget();
-        ASSERT_FALSE(simHub()->receivers().empty());
-        port = simHub()->receivers().front().port;
-        ASSERT_TRUE(ShellConnect::clickReceiver(window(), *simHub(), port));
-        ASSERT_TRUE(waitUntil([this] { return page->isVisible(); }));
     }
 
-    size_t receivedCount(const std::string& address, const std::string& action) const
-    {
-        return simHub()->receivedCount(address, action);
-    }
-    // Position of the first such text at or after `from` among what the receivers and the hub got; -1 if none.
-    int receivedIndex(const std::string& address, const std::string& action, int from = 0) const
-    {
-        const auto received = simHub()->received();
-        for (size_t i = size_t(from); i < received.size(); ++i) {
-            if (received[i].address == address && received[i].action == action) {
-                return int(i);
-            }
-        }
-        return -1;
-    }
     bool waitReceived(const std::string& address, const std::string& action, size_t count = 1)
     {
         return waitUntil([&] { return receivedCount(address, action) >= count; });
@@ -115,24 +86,7 @@ protected:
     }
 
     ConnectedWidget* page = nullptr;
-    int port = 0;
 };
-
-// Amplitude of one frequency in 16-bit samples (Goertzel).
-double toneLevel(const std::vector<int16_t>& samples, int sampleRate, double frequencyHz)
-{
-    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequencyHz / sampleRate);
-    double previous = 0;
-    double beforePrevious = 0;
-    for (int16_t sample : samples) {
-        const double current = sample + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    const double power
-        = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
-    return samples.empty() ? 0.0 : 2.0 * std::sqrt(std::max(power, 0.0)) / samples.size();
-}
 
 TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
 {
@@ -175,8 +129,9 @@ TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
         }
         std::vector<int16_t> samples;
         capturetest::appendSamples(&samples, sound.last);
-        const double tone = toneLevel(samples, 44100, 440);
-        return tone > 1000 && tone > 5 * toneLevel(samples, 44100, 880) && tone > 5 * toneLevel(samples, 44100, 220);
+        const double tone = capturetest::toneAmplitude(samples, 44100, 440);
+        return tone > 1000 && tone > 5 * capturetest::toneAmplitude(samples, 44100, 880)
+            && tone > 5 * capturetest::toneAmplitude(samples, 44100, 220);
     }));
     // The answered request was never withdrawn by the waiting panel's own timeout.
     letTimePass(400);

@@ -8,8 +8,6 @@
 #include "collab/windows/mirror/MirrorControlWindow.h"
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/render/YUVOpenGLWidget.h"
-#include "screens/connect/ConnectDeviceWidget.h"
-#include "screens/connect/CustomListItem.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "screens/widgets/CustomTitleBar.h"
@@ -20,6 +18,7 @@
 #include "support/FakeVirtualDisplay.h"
 #include "support/HubTraffic.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
 #include "support/SourceChinese.h"
 
@@ -79,22 +78,8 @@ protected:
     // Through the connect page, as a user does: the receiver's row clicked, the hub's reports given back.
     void connectReceiver(const std::string& name = kReceiverName)
     {
-        ConnectDeviceWidget* connectPage = window()->connectDeviceWidget();
-        ASSERT_NE(connectPage, nullptr);
-        connectPage->updataDevice(SearchedDevice(name, "_zkclient._tcp", kReceiverIp, 9000, "SN1"));
-        CustomListItem* row = nullptr;
-        for (CustomListItem* candidate : connectPage->availableRows()) {
-            if (candidate->getDevice().ip == kReceiverIp) {
-                row = candidate;
-            }
-        }
-        ASSERT_NE(row, nullptr);
-        click(row->connectButton());
-        connectorId = connectPage->connectorId();
-        receive("zktclient", "createSuccess", R"({"id":")" + connectorId + R"(","deviceId":"r1"})");
-        receive("zktclient", "onConnected", R"({"id":")" + connectorId + R"("})");
-        receive("device", "ongetdescription",
-            R"({"name":")" + name + R"(","ip":")" + kReceiverIp + R"(","port":9000,"sn":"SN1"})");
+        ASSERT_TRUE(ShellConnect::clickRecordedReceiver(window(), *recordHub(),
+            SearchedDevice(name, "_zkclient._tcp", kReceiverIp, 9000, "SN1"), kReceiver, &connectorId));
         ASSERT_TRUE(waitUntil([this] { return page->isVisible(); }));
         ASSERT_EQ(window()->connectedDeviceId(), kReceiver);
     }

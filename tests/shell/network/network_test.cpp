@@ -1,4 +1,5 @@
 // Which network the main window believes it is on, and the page that follows from it.
+#include "support/CaseLabel.h"
 #include "support/ShellFixture.h"
 
 #include <QCoreApplication>
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, NetworkAtStart,
         NetworkCase { "container_bridge_first", { wired("docker0", "172.17.0.1"), wired("eth0", "10.0.0.5") }, {},
             "eth0", "10.0.0" },
         NetworkCase { "only_container_bridge", { wired("docker0", "172.17.0.1") }, {}, "", "" }),
-    [](const testing::TestParamInfo<NetworkCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 // The watcher polls every few seconds: losing the network shows the no-network page, getting it back the connect
 // page with a new search, and polls that find nothing new send nothing.

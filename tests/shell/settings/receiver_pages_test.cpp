@@ -6,9 +6,8 @@
 #include "screens/panels/MirrorInfoWidget.h"
 #include "screens/widgets/SwitchButton.h"
 #include "support/CaseLabel.h"
+#include "support/ConnectedShellFixture.h"
 #include "support/MenuRows.h"
-#include "support/ShellConnect.h"
-#include "support/ShellFixture.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -17,44 +16,16 @@
 
 namespace {
 
-class ReceiverPages : public ShellFixture
+class ReceiverPages : public ConnectedShellFixture
 {
 protected:
-    Options options() const override
-    {
-        Options o;
-        o.hub = Hub::Sim;
-        o.interfaces = { loopbackEthernet() };
-        return o;
-    }
-
     void SetUp() override
     {
-        ShellFixture::SetUp();
-        ASSERT_NE(window(), nullptr);
-        ASSERT_FALSE(simHub()->receivers().empty());
-        port = simHub()->receivers().front().port;
-        ASSERT_TRUE(ShellConnect::clickReceiver(window(), *simHub(), port));
-        ASSERT_TRUE(waitUntil([this] { return window()->connectedWidget()->isVisible(); }));
+        ConnectedShellFixture::SetUp();
         deviceId = window()->connectedDeviceId();
         ASSERT_FALSE(deviceId.empty());
     }
 
-    size_t count(const std::string& address, const std::string& action) const
-    {
-        return simHub()->receivedCount(address, action);
-    }
-    // Position of the first such text at or after `from`; -1 if none.
-    int indexOf(const std::string& address, const std::string& action, size_t from = 0) const
-    {
-        const auto received = simHub()->received();
-        for (size_t i = from; i < received.size(); ++i) {
-            if (received[i].address == address && received[i].action == action) {
-                return int(i);
-            }
-        }
-        return -1;
-    }
     SimHub::Received at(int index) const { return simHub()->received().at(size_t(index)); }
     std::string deviceIdData() const { return "{\"deviceId\":\"" + deviceId + "\"}"; }
 
@@ -65,7 +36,7 @@ protected:
     void startMirroring()
     {
         click(window()->connectedWidget()->mirrorButton());
-        ASSERT_TRUE(waitUntil([this] { return count("mediapusher", "request_pusher") == 1; }));
+        ASSERT_TRUE(waitUntil([this] { return receivedCount("mediapusher", "request_pusher") == 1; }));
         ASSERT_TRUE(waitUntil([this] { return simHub()->media().stats("screen").buffers > 1; }));
     }
 
@@ -73,11 +44,10 @@ protected:
     void openView(size_t requests)
     {
         click(find<QPushButton>("viewButton"));
-        ASSERT_TRUE(waitUntil([&] { return count("localcast", "request") == requests; }));
+        ASSERT_TRUE(waitUntil([&] { return receivedCount("localcast", "request") == requests; }));
         ASSERT_TRUE(simHub()->settle(kWaitMs));
     }
 
-    int port = 0;
     std::string deviceId;
 };
 
@@ -89,9 +59,9 @@ TEST_F(ReceiverPages, ViewEndsMirroringFirstAndAsksOncePerVisit)
     openView(1);
     EXPECT_EQ(currentPage(), find("viewPage"));
 
-    const int request = indexOf("localcast", "request", before);
-    const int stopPush = indexOf("mediapusher", "stop_pusher", before);
-    const int stopControl = indexOf("control", "stop", before);
+    const int request = receivedIndex("localcast", "request", before);
+    const int stopPush = receivedIndex("mediapusher", "stop_pusher", before);
+    const int stopControl = receivedIndex("control", "stop", before);
     ASSERT_GE(stopPush, 0);
     ASSERT_GE(stopControl, 0);
     EXPECT_LT(stopPush, request);
@@ -107,7 +77,7 @@ TEST_F(ReceiverPages, ViewEndsMirroringFirstAndAsksOncePerVisit)
     // Already there: nothing more is asked.
     click(find<QPushButton>("viewButton"));
     ASSERT_TRUE(simHub()->settle(kWaitMs));
-    EXPECT_EQ(count("localcast", "request"), 1u);
+    EXPECT_EQ(receivedCount("localcast", "request"), 1u);
 
     // Back to the connect tab drops the stream; the view asks again.
     click(find<QPushButton>("connectButton"));
@@ -125,16 +95,16 @@ TEST_F(ReceiverPages, VirtualDevicesFromViewDropsTheStreamAndSendsOnlyTheCheck)
 
     const size_t before = simHub()->received().size();
     window()->showVirtualDevicesWidget();
-    ASSERT_TRUE(waitUntil([&] { return count("mediapusher", "checkMediaDevice") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedCount("mediapusher", "checkMediaDevice") == 1; }));
     EXPECT_EQ(currentPage(), find("virtualDevicesPage"));
     EXPECT_EQ(view()->mediaSink(), nullptr);
-    const int check = indexOf("mediapusher", "checkMediaDevice", before);
+    const int check = receivedIndex("mediapusher", "checkMediaDevice", before);
     EXPECT_TRUE(at(check).wrapped);
     EXPECT_EQ(at(check).data, deviceIdData());
     // A second call while there asks nothing more.
     window()->showVirtualDevicesWidget();
     ASSERT_TRUE(simHub()->settle(kWaitMs));
-    EXPECT_EQ(count("mediapusher", "checkMediaDevice"), 1u);
+    EXPECT_EQ(receivedCount("mediapusher", "checkMediaDevice"), 1u);
 
     // The receiver's lists are not shown: the camera list stays empty, so the camera switch only shows.
     auto* cameraSwitch = find<SwitchButton>("cameraSwitch");
@@ -165,20 +135,20 @@ TEST_F(ReceiverPages, VirtualDevicesFromViewDropsTheStreamAndSendsOnlyTheCheck)
 TEST_F(ReceiverPages, CameraChoiceAsksForThatCameraOnlyWhileTheSwitchIsOn)
 {
     window()->showVirtualDevicesWidget();
-    ASSERT_TRUE(waitUntil([&] { return count("mediapusher", "checkMediaDevice") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedCount("mediapusher", "checkMediaDevice") == 1; }));
     auto* cameraSwitch = find<SwitchButton>("cameraSwitch");
     auto* cameras = find<QComboBox>("cameraList");
     ASSERT_TRUE(cameraSwitch && cameras);
     // Nothing fills the list from the receiver's answer; the test does, to reach the choice.
     cameras->addItem("Cam A");
     ASSERT_TRUE(simHub()->settle(kWaitMs));
-    EXPECT_EQ(count("mediapusher", "invite_pusher"), 0u);
+    EXPECT_EQ(receivedCount("mediapusher", "invite_pusher"), 0u);
 
     click(cameraSwitch);
-    ASSERT_TRUE(waitUntil([&] { return count("mediapusher", "invite_pusher") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedCount("mediapusher", "invite_pusher") == 1; }));
     cameras->addItem("Cam B");
     cameras->setCurrentIndex(1);
-    ASSERT_TRUE(waitUntil([&] { return count("mediapusher", "invite_pusher") == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return receivedCount("mediapusher", "invite_pusher") == 2; }));
     const auto received = simHub()->received();
     std::vector<std::string> invites;
     for (const SimHub::Received& text : received) {
@@ -224,11 +194,11 @@ TEST_P(InvitationChoice, AnswersAsChosenInTheMenu)
     if (!GetParam().answersAtOnce) {
         ASSERT_TRUE(waitUntil([&] { return window()->invitePanel() && window()->invitePanel()->isVisible(); }));
         ASSERT_TRUE(simHub()->settle(kWaitMs));
-        EXPECT_EQ(count("mirro", "onInviteResponse"), 0u);
+        EXPECT_EQ(receivedCount("mirro", "onInviteResponse"), 0u);
         click(window()->invitePanel()->okButton());
     }
-    ASSERT_TRUE(waitUntil([&] { return count("mirro", "onInviteResponse") == 1; }));
-    const SimHub::Received answer = at(indexOf("mirro", "onInviteResponse"));
+    ASSERT_TRUE(waitUntil([&] { return receivedCount("mirro", "onInviteResponse") == 1; }));
+    const SimHub::Received answer = at(receivedIndex("mirro", "onInviteResponse"));
     EXPECT_TRUE(answer.wrapped);
     EXPECT_NE(answer.data.find(R"("result":true)"), std::string::npos) << answer.data;
     EXPECT_TRUE(waitUntil([&] { return simHub()->media().stats("screen").buffers > 1; }));

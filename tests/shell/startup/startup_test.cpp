@@ -1,5 +1,6 @@
 // What start-up tells the hub, in order, and what it sets up for the whole run.
 #include "shell/AppStartup.h"
+#include "support/CaseLabel.h"
 #include "support/ShellFixture.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ TEST_P(StartupSequence, SendsTheHubItsSetUpInOrder)
 INSTANTIATE_TEST_SUITE_P(Names, StartupSequence,
     testing::Values(NameCase { "saved_name", "[General]\nDeviceName=Meeting Room\n", "Meeting Room" },
         NameCase { "no_saved_name", "", "" }),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+    CaseLabel());
 
 struct ScaleCase
 {
