@@ -100,6 +100,8 @@ void BM_MirrorRoad1080p(benchmark::State& state)
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("OSTREVA_LOG_DIR", (home.path() + "/log").toUtf8());
     qputenv("TMPDIR", home.path().toUtf8());
+    // Owner-only as made, so it serves as the runtime folder that holds the lock.
+    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     qputenv("OSTREVA_HUB", "sim");
     // The receivers stand on loopback: the program sees a wired network there, so it takes them as local.
     auto network = FakeNetworkInfo::install();

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QSurfaceFormat>
 #include <string>
 
@@ -178,5 +179,12 @@ void AppStartup::setApplicationFont(const QString& family)
 
 QString AppStartup::lockFilePath()
 {
-    return QDir::temp().filePath(kLockFileName);
+    // The user's own runtime folder: a lock in the shared temporary folder would let one user's copy, or a
+    // file another user left there, keep every other user out.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/" + kLockFolderName;
+        QDir().mkpath(folder);
+    }
+    return QDir(folder).filePath(kLockFileName);
 }

@@ -14,6 +14,8 @@ class AppStartup
 {
 public:
     static constexpr const char* kLockFileName = "Ostreva.lock";
+    // Under the user's cache folder, when the system gives no usable runtime folder.
+    static constexpr const char* kLockFolderName = "ostreva";
     static constexpr int kLockWaitMs = 100;
     static constexpr int kFontPointSize = 12;
     static constexpr const char* kAlreadyRunning = "程序已经在运行！";
@@ -45,6 +47,7 @@ public:
     static QStringList fontFiles();
     static void loadAllFonts();
     static void setApplicationFont(const QString& family);
+    // In the user's runtime folder: one copy per user. A lock whose process is gone is taken over.
     static QString lockFilePath();
 
 private:

@@ -25,6 +25,8 @@ public:
     static constexpr int kQueryIdleMs = 30000;
     static constexpr int kDownloadIdleMs = 60000;
     static constexpr qint64 kMaxPackageBytes = 512LL * 1024 * 1024;
+    // The query's answer is a few fields; a larger one is given up while it arrives.
+    static constexpr qint64 kMaxAnswerBytes = 1024 * 1024;
 
     // Made on first use, deleted with the application object.
     static UpdateManager* getInstance();
@@ -74,6 +76,7 @@ private:
     QString serviceUrl() const;
     void failLater(const QString& error);
     void armIdleTimer(QNetworkReply* reply, int idleMs);
+    void armAnswerLimit(QNetworkReply* reply);
     void onDownloadData(QNetworkReply* reply);
     void appendData(QNetworkReply* reply, Download& download);
     QString saveDownload(QNetworkReply* reply, Download& download, QString* error);

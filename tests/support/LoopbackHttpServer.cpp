@@ -1,6 +1,13 @@
 #include "support/LoopbackHttpServer.h"
 
 #include <QTcpSocket>
+#include <algorithm>
+#include <memory>
+
+namespace {
+// How much a streamed body may wait in the socket's own buffer before more is written.
+constexpr qint64 kStreamWindowBytes = 256 * 1024;
+} // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(QObject* parent)
     : QObject(parent)
@@ -99,7 +106,8 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Route& route)
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + (route.status == 200 ? " OK" : " Error")
         + "\r\nContent-Type: " + route.contentType + "\r\nConnection: close\r\n";
     if (!route.undeclaredLength) {
-        head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
+        head += "Content-Length: "
+            + QByteArray::number(route.streamBytes > 0 ? route.streamBytes : qint64(route.body.size())) + "\r\n";
     }
     if (!route.location.isEmpty()) {
         head += "Location: " + route.location + "\r\n";
@@ -108,6 +116,27 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Route& route)
     if (route.stall) {
         return;
     }
+    if (route.streamBytes > 0) {
+        stream(socket, route);
+        return;
+    }
     socket->write(route.body);
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::stream(QTcpSocket* socket, const Route& route)
+{
+    const QByteArray piece = route.body.isEmpty() ? QByteArray(64 * 1024, 'x') : route.body;
+    auto remaining = std::make_shared<qint64>(route.streamBytes);
+    const auto feed = [this, socket, piece, remaining] {
+        while (*remaining > 0 && socket->state() == QAbstractSocket::ConnectedState
+            && socket->bytesToWrite() < kStreamWindowBytes) {
+            const QByteArray bytes = piece.left(int(std::min<qint64>(piece.size(), *remaining)));
+            socket->write(bytes);
+            *remaining -= bytes.size();
+            streamedBytes_ += bytes.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, feed);
+    feed();
 }

@@ -31,6 +31,9 @@ public:
         bool drop = false;
         // Sent as a "Location" header, for redirects (give a 3xx status too).
         QByteArray location = QByteArray();
+        // When above 0: after the headers, `body` over and over, only as fast as the client reads, up to this
+        // many bytes in all (the declared length unless undeclaredLength); then silence.
+        qint64 streamBytes = 0;
     };
     // One request as it arrived; header names in lower case.
     struct Request
@@ -51,15 +54,19 @@ public:
     // Answers every held request now; returns how many.
     int releaseHeld();
     int heldCount() const { return held_.size(); }
+    // Bytes of streamed bodies handed to the network so far.
+    qint64 streamedBytes() const { return streamedBytes_; }
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Route& route);
+    void stream(QTcpSocket* socket, const Route& route);
 
     QTcpServer server_;
     QMap<QString, Route> routes_;
     int requestCount_ = 0;
     QList<Request> requests_;
     QList<QPair<QPointer<QTcpSocket>, Route>> held_;
+    qint64 streamedBytes_ = 0;
 };

@@ -43,7 +43,8 @@ namespace {
 // One casting layer and one main window per process.
 std::atomic<bool> g_hubStarted { false };
 
-const char* const kIsolatedVariables[] = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "OSTREVA_HUB", "HOME" };
+const char* const kIsolatedVariables[]
+    = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "XDG_RUNTIME_DIR", "OSTREVA_HUB", "HOME" };
 
 } // namespace
 
@@ -75,15 +76,17 @@ void ShellFixture::SetUp()
     if (!m_options.openGl) {
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     }
-    for (const QString& folder : { configHome(), logDir(), tmpDir(), workDir(), homeDir() }) {
+    for (const QString& folder : { configHome(), logDir(), tmpDir(), runtimeDir(), workDir(), homeDir() }) {
         ASSERT_TRUE(QDir().mkpath(folder));
     }
+    ASSERT_TRUE(QFile(runtimeDir()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     for (const char* name : kIsolatedVariables) {
         m_previousEnv.insert(name, qgetenv(name));
     }
     qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
     qputenv("OSTREVA_LOG_DIR", logDir().toUtf8());
     qputenv("TMPDIR", tmpDir().toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
     if (m_options.privateHome) {
         qputenv("HOME", homeDir().toUtf8());
     }

@@ -102,6 +102,8 @@ protected:
     QString configHome() const { return m_root.path() + "/config"; }
     QString logDir() const { return m_root.path() + "/log"; }
     QString tmpDir() const { return m_root.path() + "/tmp"; }
+    // The user's runtime folder, which holds the single-instance lock.
+    QString runtimeDir() const { return m_root.path() + "/runtime"; }
     QString workDir() const { return m_root.path() + "/work"; }
     QString homeDir() const { return m_root.path() + "/home"; }
     QString settingInfoPath() const;

@@ -1,6 +1,7 @@
 // The update query: what the service receives, and the one outcome each kind of reply leads to.
 #include "UpdateFixture.h"
 #include "services/ZkSystemUtils.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "update/AppVersion.h"
 
@@ -156,5 +157,62 @@ INSTANTIATE_TEST_SUITE_P(UpdateQuery, QueryReply,
                 json({ { "apkVersionName", "2.0.1.10" }, { "apkFileUrl", kUrl }, { "apkSha256", "abc" } }) },
             ReplyCase::Error, kFormat }),
     [](const testing::TestParamInfo<ReplyCase>& info) { return info.param.label; });
+
+struct OversizeCase
+{
+    std::string label;
+    LoopbackHttpServer::Route route;
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class OversizedReply : public UpdateFixture, public ::testing::WithParamInterface<OversizeCase>
+{
+};
+
+// Only the size may end these: the silence limit lies beyond the wait.
+TEST_P(OversizedReply, IsGivenUpWhileItArrivesAsANetworkError)
+{
+    const OversizeCase& c = GetParam();
+    server.setRoute(UpdateManager::kQueryPath, c.route);
+    manager.setIdleLimits(10 * kWaitMs, 10 * kWaitMs);
+    LogCapture log(QtDebugMsg);
+    manager.checkForUpdates(AppVersion::current());
+    ASSERT_TRUE(waitForOutcome(0));
+    EXPECT_EQ(signalCount(), 1);
+    ASSERT_EQ(errors.count(), 1);
+    EXPECT_EQ(lastError(), kNetwork);
+    EXPECT_EQ(manager.getDownloadingVersion(), "");
+    if (c.route.streamBytes > 0) {
+        EXPECT_LT(server.streamedBytes(), c.route.streamBytes) << "the answer was read to its end";
+    }
+    for (const std::string& line : log.take()) {
+        EXPECT_LT(line.size(), size_t(UpdateManager::kMaxAnswerBytes)) << line.substr(0, 80);
+    }
+}
+
+// A valid offer, made larger than any real one by a member nobody reads.
+QByteArray paddedOffer()
+{
+    return json({ { "apkVersionName", "2.0.1.10" }, { "apkFileUrl", kUrl },
+        { "pad", QString(int(UpdateManager::kMaxAnswerBytes), 'p') } });
+}
+
+LoopbackHttpServer::Route streamed(bool declared)
+{
+    LoopbackHttpServer::Route route { 200, "application/json", "[\"x\"," };
+    route.undeclaredLength = !declared;
+    route.streamBytes = 64LL * 1024 * 1024;
+    return route;
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateQuery, OversizedReply,
+    ::testing::Values(OversizeCase { "declared_offer", { 200, "application/json", paddedOffer() } },
+        OversizeCase { "endless_without_length", streamed(false) },
+        OversizeCase { "declared_and_streamed", streamed(true) }),
+    [](const testing::TestParamInfo<OversizeCase>& info) { return info.param.label; });
 
 } // namespace

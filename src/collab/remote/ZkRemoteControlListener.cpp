@@ -6,7 +6,17 @@
 
 #include <QDebug>
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+
+namespace {
+// Clamped while still wide and only then narrowed: a value near the int limit would wrap if narrowed first.
+int toPixel(qreal value, qreal first, qreal last)
+{
+    return int(std::lround(std::clamp(value, first, last)));
+}
+} // namespace
 
 ZkRemoteControlListener::ZkRemoteControlListener(QObject* parent)
     : QObject(parent)
@@ -48,10 +58,10 @@ void ZkRemoteControlListener::onClick(OnRemoteTouchEvent) { }
 QPoint ZkRemoteControlListener::placeOnMainDisplay(const OnRemoteTouchEvent& event) const
 {
     const QPointF point = convertToMacCoordinates(float(event.x), float(event.y));
-    const int x = int(std::lround(point.x()));
-    const int y = int(std::lround(point.y()));
     if (mainSize_.isEmpty()) {
-        return QPoint(x, y);
+        constexpr qreal kLowest = std::numeric_limits<int>::min();
+        constexpr qreal kHighest = std::numeric_limits<int>::max();
+        return QPoint(toPixel(point.x(), kLowest, kHighest), toPixel(point.y(), kLowest, kHighest));
     }
-    return QPoint(qBound(0, x, mainSize_.width() - 1), qBound(0, y, mainSize_.height() - 1));
+    return QPoint(toPixel(point.x(), 0, mainSize_.width() - 1), toPixel(point.y(), 0, mainSize_.height() - 1));
 }

@@ -3,14 +3,71 @@
 #include "services/Utils.h"
 
 #include <QDebug>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 constexpr int kHttpOk = 200;
+constexpr const char* kMask = "***";
+
+// A key that names a pass phrase or key of any kind; its value never reaches the log.
+bool namesSecret(const QString& key)
+{
+    const QString lower = key.toLower();
+    for (const char* word : { "pass", "pwd", "psk", "key", "secret", "token" }) {
+        if (lower.contains(QLatin1String(word))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A query-like text ("x?ip=1&password=p") with every secret value masked. A piece without "=" is read by
+// nobody and may be the tail of a pass phrase that holds "&", so it is masked too.
+QString maskedQuery(const QString& text)
+{
+    const int question = text.indexOf('?');
+    QString head = question < 0 ? QString() : text.left(question + 1);
+    if (namesSecret(head)) {
+        head = QString(kMask) + '?';
+    }
+    QStringList pieces = text.mid(question + 1).split('&');
+    for (QString& piece : pieces) {
+        const int equals = piece.indexOf('=');
+        if (equals < 0 && !piece.isEmpty()) {
+            piece = kMask;
+        } else if (equals >= 0 && namesSecret(piece.left(equals))) {
+            piece = piece.left(equals + 1) + kMask;
+        }
+    }
+    return head + pieces.join('&');
+}
+
+QJsonValue maskedValue(const QJsonValue& value)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            it.value() = namesSecret(it.key()) ? QJsonValue(kMask) : maskedValue(it.value());
+        }
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue& item : value.toArray()) {
+            array.append(maskedValue(item));
+        }
+        return array;
+    }
+    if (value.isString() && value.toString().contains('=')) {
+        return maskedQuery(value.toString());
+    }
+    return value;
+}
 } // namespace
 
 JoinCodeLookup::JoinCodeLookup(QObject* parent)
@@ -34,7 +91,23 @@ void JoinCodeLookup::start(const QString& service, const QString& code)
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     m_reply = m_network.post(request, QByteArray());
     QNetworkReply* reply = m_reply;
+    // The size is checked against the announced length and as the answer arrives, before it can pile up; the
+    // network thread reads no further ahead than the buffer allows.
+    reply->setReadBufferSize(2 * kMaxAnswerBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, reply,
+        [this, reply] { checkSize(reply, 0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
+    connect(reply, &QNetworkReply::readyRead, reply, [this, reply] { checkSize(reply, reply->bytesAvailable(), 0); });
     connect(reply, &QNetworkReply::finished, reply, [this, reply] { onFinished(reply); });
+}
+
+void JoinCodeLookup::checkSize(QNetworkReply* reply, qint64 receivedBytes, qint64 totalBytes)
+{
+    if (reply != m_reply || (receivedBytes <= kMaxAnswerBytes && totalBytes <= kMaxAnswerBytes)) {
+        return;
+    }
+    qDebug() << "Error: join-code answer larger than" << kMaxAnswerBytes << "bytes";
+    abort();
+    emit failed();
 }
 
 void JoinCodeLookup::abort()
@@ -69,16 +142,15 @@ void JoinCodeLookup::onFinished(QNetworkReply* reply)
     }
     qDebug() << "Response:" << masked(body);
     Answer answer;
-    if (!read(body, answer)) {
+    if (!read(QJsonDocument::fromJson(body), answer)) {
         emit failed();
         return;
     }
     emit answered(answer);
 }
 
-bool JoinCodeLookup::read(const QByteArray& body, Answer& answer)
+bool JoinCodeLookup::read(const QJsonDocument& document, Answer& answer)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(body);
     if (!document.isObject()) {
         qDebug() << "Reply is not a JSON object.";
         return false;
@@ -118,6 +190,13 @@ bool JoinCodeLookup::read(const QByteArray& body, Answer& answer)
 
 QByteArray JoinCodeLookup::masked(const QByteArray& body)
 {
-    static const QRegularExpression password(QStringLiteral("(password=)[^&\"\\\\]*"));
-    return QString::fromUtf8(body).replace(password, QStringLiteral("\\1***")).toUtf8();
+    // Masked as parsed, never by a pattern over the raw bytes, which escapes would slip past.
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        return "not JSON, " + QByteArray::number(body.size()) + " bytes";
+    }
+    const QJsonValue root = maskedValue(document.isArray() ? QJsonValue(document.array()) : document.object());
+    return (root.isArray() ? QJsonDocument(root.toArray()) : QJsonDocument(root.toObject()))
+        .toJson(QJsonDocument::Compact);
 }

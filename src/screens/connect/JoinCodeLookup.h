@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+class QJsonDocument;
 class QNetworkReply;
 
 class JoinCodeLookup : public QObject
@@ -14,6 +15,8 @@ class JoinCodeLookup : public QObject
     Q_OBJECT
 public:
     static constexpr const char* kPath = "/api/rere/v1/join/push/code/";
+    // An answer names a few addresses; anything larger is refused while it arrives.
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
     struct Answer
     {
@@ -31,18 +34,22 @@ public:
     void start(const QString& service, const QString& code);
     void abort();
 
-    // The logged reply body, pass phrases masked.
+    // The reply body as logged: re-serialised with the value of every key naming a password or key masked,
+    // at any depth and inside query-like texts; a body that does not parse gives only its length.
     static QByteArray masked(const QByteArray& body);
 
 signals:
     void answered(JoinCodeLookup::Answer answer);
-    // Network error, a status other than 200, a failing code or a reply without a usable receiver.
+    // Network error, a status other than 200, an answer over the size limit, a failing code or a reply
+    // without a usable receiver.
     void failed();
 
 private:
     void onFinished(QNetworkReply* reply);
+    // Gives the lookup up as failed once the answer grows, or is announced, past the limit.
+    void checkSize(QNetworkReply* reply, qint64 receivedBytes, qint64 totalBytes);
     // A usable answer, else false with the reason logged.
-    static bool read(const QByteArray& body, Answer& answer);
+    static bool read(const QJsonDocument& document, Answer& answer);
 
     QNetworkAccessManager m_network;
     QNetworkReply* m_reply = nullptr;

@@ -122,6 +122,11 @@ TEST_F(ReceiverTouch, PointsStayOnTheMainDisplay)
         { "last pixel", mainFirst, 1919, 1079, "move 1919,1079" },
         { "main to the right: inside", mainRight, 100, 100, "move 100,100" },
         { "main to the right: its own size", mainRight, 1500, 900, "move 1279,719" },
+        // Narrowed only after clamping: these wrapped to the opposite edge when rounded through float and int.
+        { "at the int limit", mainFirst, 2147483647, 2147483647, "move 1919,1079" },
+        { "just below the int limit", mainFirst, 2147483600, 500, "move 1919,500" },
+        { "at the lowest int", mainFirst, -2147483647 - 1, -2147483647 - 1, "move 0,0" },
+        { "main to the right: at the int limit", mainRight, 2147483647, 0, "move 1279,0" },
     };
     for (const auto& c : cases) {
         listen(c.monitors);

@@ -72,7 +72,8 @@ TEST_P(JoinReply, ConnectsOrFailsOnce)
         EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 2),
             (std::vector<std::string> { "hotspot?", "hotspot(true)" }));
         ASSERT_EQ(nmcli.runs().size(), 3);
-        EXPECT_EQ(nmcli.runs()[2].mid(0, 6), (QStringList { "--wait", "5", "connection", "up", "id", "Box 1" }));
+        EXPECT_EQ(
+            nmcli.runs()[2].mid(0, 6), (QStringList { "--wait", "5", "connection", "up", "id", "Ostreva Box 1" }));
     } else {
         EXPECT_TRUE(nmcli.runs().isEmpty());
     }
@@ -122,6 +123,127 @@ TEST_F(JoinTest, OfTwoPendingLookupsOnlyTheSecondActs)
     EXPECT_EQ(sent, std::vector<std::string> { connectText(kClientUrl31, 9000) });
     EXPECT_TRUE(heard.empty());
 }
+
+struct SecretCase
+{
+    std::string label;
+    std::string body;
+    // A part of the "Response:" record.
+    std::string logged;
+};
+
+void PrintTo(const SecretCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class JoinSecret : public ConnectPageTest, public testing::WithParamInterface<SecretCase>
+{
+};
+
+// Every pass phrase holds "s3cret" and ends in "TAIL": neither may reach any record, however it is written.
+TEST_P(JoinSecret, PassPhraseNeverReachesTheLog)
+{
+    const SecretCase& c = GetParam();
+    StubNmcli nmcli;
+    joinService.setRoute(kCodePath, { 200, "application/json", QByteArray::fromStdString(c.body) });
+    LogCapture log(QtDebugMsg);
+    std::vector<std::string> records;
+    const auto responses = [&] {
+        for (const std::string& line : log.take()) {
+            records.push_back(line);
+        }
+        return std::count_if(
+            records.begin(), records.end(), [](const std::string& line) { return line.rfind("Response:", 0) == 0; });
+    };
+    type("123456");
+    ASSERT_TRUE(waitUntil([&] { return responses() > 0; }));
+    ASSERT_TRUE(letTimersRun(50));
+    EXPECT_EQ(responses(), 1);
+    for (const std::string& line : records) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("TAIL"), std::string::npos) << line;
+        if (line.rfind("Response:", 0) == 0) {
+            EXPECT_NE(line.find(c.logged), std::string::npos) << line;
+        }
+    }
+}
+
+const std::string kHere = R"({"code":0,"info":{"extra":"x?ip=192.168.1.30&ip1=192.168.1.30&ssid=Box 1&)";
+
+INSTANTIATE_TEST_SUITE_P(ConnectPage, JoinSecret,
+    testing::Values(SecretCase { "Quote", kHere + R"(password=ab\"s3cretTAIL"}})", "ssid=Box 1&password=***" },
+        SecretCase { "Backslash", kHere + R"(password=ab\\s3cretTAIL"}})", "ssid=Box 1&password=***" },
+        SecretCase { "EscapedKey", kHere + R"(\u0070assword=s3cretTAIL"}})", "ssid=Box 1&password=***" },
+        SecretCase {
+            "AmpersandInside", kHere + R"(password=s3cret&TAIL&ip2=1.2.3.4"}})", "password=***&***&ip2=1.2.3.4" },
+        SecretCase { "MemberAtDepth",
+            R"({"code":0,"info":{"extra":"ip1=192.168.1.30","wifi":[{"Passphrase":"s3cretTAIL"}],"psk":1}})",
+            R"(\"wifi\":[{\"Passphrase\":\"***\"}])" },
+        SecretCase { "NotJson", "<p>password=s3cretTAIL</p>", "not JSON, 26 bytes" }),
+    CaseLabel());
+
+struct OversizeCase
+{
+    std::string label;
+    LoopbackHttpServer::Route route;
+};
+
+void PrintTo(const OversizeCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class JoinOversize : public ConnectPageTest, public testing::WithParamInterface<OversizeCase>
+{
+};
+
+TEST_P(JoinOversize, IsGivenUpWhileItArrives)
+{
+    const OversizeCase& c = GetParam();
+    joinService.setRoute(kCodePath, c.route);
+    LogCapture log(QtDebugMsg);
+    const auto sent = SentTexts::during([&] {
+        type("123456");
+        ASSERT_TRUE(waitUntil([&] { return count("failed") > 0; }));
+        ASSERT_TRUE(letTimersRun(50));
+    });
+    EXPECT_TRUE(sent.empty());
+    EXPECT_EQ(heard, std::vector<std::string> { "failed()" });
+    EXPECT_FALSE(boxShown());
+    if (c.route.streamBytes > 0) {
+        EXPECT_LT(joinService.streamedBytes(), c.route.streamBytes) << "the answer was read to its end";
+    }
+    for (const std::string& line : log.take()) {
+        EXPECT_LT(line.size(), size_t(JoinCodeLookup::kMaxAnswerBytes)) << line.substr(0, 80);
+        EXPECT_NE(line.rfind("Response:", 0), 0U) << line.substr(0, 80);
+    }
+}
+
+// A usable answer, made larger than any real one by a member nobody reads.
+QByteArray paddedAnswer()
+{
+    const std::string pad(200 * 1024, 'p');
+    return QByteArray::fromStdString(
+        R"({"code":0,"pad":")" + pad + R"(","info":{"extra":"x?ip=192.168.1.30&ip1=192.168.1.30"}})");
+}
+
+INSTANTIATE_TEST_SUITE_P(ConnectPage, JoinOversize,
+    testing::Values(OversizeCase { "DeclaredLength", { 200, "application/json", paddedAnswer() } },
+        OversizeCase { "EndlessWithoutLength",
+            [] {
+                LoopbackHttpServer::Route route { 200, "application/json", "[\"x\"," };
+                route.undeclaredLength = true;
+                route.streamBytes = 64LL * 1024 * 1024;
+                return route;
+            }() },
+        OversizeCase { "DeclaredAndStreamed",
+            [] {
+                LoopbackHttpServer::Route route { 200, "application/json", "[\"x\"," };
+                route.streamBytes = 64LL * 1024 * 1024;
+                return route;
+            }() }),
+    CaseLabel());
 
 TEST(JoinCodeLookupLog, PassPhrasesAreMasked)
 {

@@ -1,5 +1,5 @@
-// The built program as a user runs it: one copy at a time, a clean start after a crash, the title bar's close,
-// and the window's size on large displays. Clicks go through XTest, as a user's would.
+// The built program as a user runs it: one copy at a time for each user, a clean start after a crash, the title
+// bar's close, and the window's size on large displays. Clicks go through XTest, as a user's would.
 #include "support/PrivateXServer.h"
 #include "support/XClient.h"
 
@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -18,6 +19,7 @@ const char* const kTitle = "Ostreva";
 // The title bar's close button centre, in the window's own (unscaled) coordinates.
 const QPoint kCloseButton(800 - 1 - 10 - 16, 1 + 20);
 constexpr int kLogicalWidth = 800;
+const char* const kUser = "user";
 
 class ProgramProcess : public testing::Test
 {
@@ -30,16 +32,21 @@ protected:
 
     QString tmpDir() const { return m_root.path() + "/tmp"; }
     QString logDir(const QString& copy) const { return m_root.path() + "/log-" + copy; }
-    QString lockFile() const { return tmpDir() + "/Ostreva.lock"; }
+    // A user's own runtime folder, as the system gives each user one.
+    QString runtimeDir(const QString& user) const { return m_root.path() + "/runtime-" + user; }
+    QString lockFile(const QString& user = kUser) const { return runtimeDir(user) + "/Ostreva.lock"; }
 
-    // Each copy has its own settings and log folder; the lock's folder is shared.
-    std::unique_ptr<QProcess> start(const QString& copy, const QString& display)
+    // Each copy has its own settings and log folder; every user shares the temporary folder.
+    std::unique_ptr<QProcess> start(const QString& copy, const QString& display, const QString& user = kUser)
     {
+        EXPECT_TRUE(QDir().mkpath(runtimeDir(user)));
+        QFile(runtimeDir(user)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("TMPDIR", tmpDir());
+        env.insert("XDG_RUNTIME_DIR", runtimeDir(user));
         env.insert("XDG_CONFIG_HOME", m_root.path() + "/config-" + copy);
         env.insert("OSTREVA_LOG_DIR", logDir(copy));
         env.insert("OSTREVA_HUB", "sim");
@@ -108,7 +115,7 @@ TEST_F(ProgramProcess, SecondCopyExitsWithOneAndTheFirstClosesFromItsTitleBar)
     EXPECT_TRUE(logText("second").contains("程序已经在运行！"));
 
     EXPECT_EQ(first->state(), QProcess::Running);
-    EXPECT_EQ(x.findWindow(kTitle), window);
+    EXPECT_EQ(x.findWindow(kTitle), window) << "the second copy showed a window";
 
     clickClose(x, window);
     ASSERT_TRUE(first->waitForFinished(kExitMs));
@@ -140,6 +147,43 @@ TEST_F(ProgramProcess, StartsAgainAfterBeingKilled)
     clickClose(x, window);
     ASSERT_TRUE(next->waitForFinished(kExitMs));
     EXPECT_EQ(next->exitCode(), 0);
+}
+
+// Two users on one computer, each on a display of their own: the temporary folder is shared, the lock is not.
+TEST_F(ProgramProcess, AnotherUsersCopyNeverStopsThisOne)
+{
+    PrivateXServer firstServer(1920, 1080);
+    PrivateXServer secondServer(1920, 1080);
+    ASSERT_FALSE(firstServer.display().isEmpty());
+    ASSERT_FALSE(secondServer.display().isEmpty());
+    XClient firstX(firstServer.display());
+    XClient secondX(secondServer.display());
+    ASSERT_TRUE(firstX.isOpen());
+    ASSERT_TRUE(secondX.isOpen());
+
+    auto first = start("first", firstServer.display(), "first-user");
+    const unsigned long firstWindow = waitForWindow(firstX);
+    ASSERT_NE(firstWindow, 0UL);
+    auto second = start("second", secondServer.display(), "second-user");
+    unsigned long secondWindow = 0;
+    waitUntil([&] { return (secondWindow = secondX.findWindow(kTitle)) != 0 || second->state() != QProcess::Running; },
+        kStartMs);
+    EXPECT_NE(secondWindow, 0UL) << "exit code " << second->exitCode();
+    EXPECT_EQ(second->state(), QProcess::Running);
+    EXPECT_FALSE(logText("second").contains("程序已经在运行！"));
+    EXPECT_TRUE(QFile::exists(lockFile("first-user")));
+    EXPECT_TRUE(QFile::exists(lockFile("second-user")));
+    EXPECT_FALSE(QFile::exists(tmpDir() + "/Ostreva.lock"));
+
+    for (auto [process, x, window] :
+        { std::make_tuple(first.get(), &firstX, firstWindow), std::make_tuple(second.get(), &secondX, secondWindow) }) {
+        if (process->state() != QProcess::Running || window == 0) {
+            continue;
+        }
+        clickClose(*x, window);
+        ASSERT_TRUE(process->waitForFinished(kExitMs));
+        EXPECT_EQ(process->exitCode(), 0);
+    }
 }
 
 struct ScaleCase

@@ -47,15 +47,17 @@ TEST(LanguageRestart, NewCopyComesUpInChineseWithTheSettingsKept)
 
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    for (const char* folder : { "config", "log", "tmp", "sanitizer" }) {
+    for (const char* folder : { "config", "log", "tmp", "runtime", "sanitizer" }) {
         ASSERT_TRUE(QDir(root.path()).mkpath(folder));
     }
+    ASSERT_TRUE(QFile(root.filePath("runtime")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString reportPath = root.filePath("report.json");
     const QString sanitizerLog = root.filePath("sanitizer/copy");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
     environment.insert("OSTREVA_LOG_DIR", root.filePath("log"));
     environment.insert("TMPDIR", root.filePath("tmp"));
+    environment.insert("XDG_RUNTIME_DIR", root.filePath("runtime"));
     environment.insert("OSTREVA_HUB", "sim");
     // No OpenGL: the leak check at exit then never meets Mesa's unloaded driver.
     environment.insert("QT_XCB_GL_INTEGRATION", "none");

@@ -97,9 +97,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_root.isValid());
-        for (const QString& folder : { installParent(), home() + "/Downloads", configHome(), tmpDir(), workDir() }) {
+        for (const QString& folder :
+            { installParent(), home() + "/Downloads", configHome(), tmpDir(), workDir(), runtimeDir() }) {
             ASSERT_TRUE(QDir().mkpath(folder));
         }
+        ASSERT_TRUE(QFile(runtimeDir()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QString packageA = m_root.filePath("a.tar.gz");
         ASSERT_TRUE(run(OSTREVA_SOURCE_DIR "/scripts/package", { OSTREVA_PROGRAM, OSTREVA_PROGRAM_VERSION, packageA }));
         ASSERT_TRUE(run("tar", { "-xzf", packageA, "-C", installParent() }));
@@ -139,6 +141,8 @@ protected:
     QString home() const { return m_root.filePath("home"); }
     QString configHome() const { return m_root.filePath("config"); }
     QString tmpDir() const { return m_root.filePath("tmp"); }
+    // The user's own runtime folder, which holds the lock.
+    QString runtimeDir() const { return m_root.filePath("runtime"); }
     QString workDir() const { return m_root.filePath("work"); }
     QString installParent() const { return m_root.filePath("install"); }
     QString installDir() const { return installParent() + "/ostreva"; }
@@ -155,6 +159,7 @@ protected:
         env.insert("HOME", home());
         env.insert("XDG_CONFIG_HOME", configHome());
         env.insert("TMPDIR", tmpDir());
+        env.insert("XDG_RUNTIME_DIR", runtimeDir());
         env.insert("OSTREVA_LOG_DIR", m_root.filePath("log"));
         env.insert("OSTREVA_HUB", "sim");
         env.insert("OSTREVA_SIM_ADDRESS", "127.0.0.1");
@@ -209,7 +214,7 @@ protected:
     // The pid the running copy wrote into its lock file; 0 without one.
     qint64 lockOwner() const
     {
-        QFile lock(tmpDir() + "/Ostreva.lock");
+        QFile lock(runtimeDir() + "/Ostreva.lock");
         return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
     }
 

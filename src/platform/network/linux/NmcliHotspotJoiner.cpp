@@ -7,6 +7,17 @@
 
 namespace {
 constexpr const char* kPassphraseKey = "802-11-wireless-security.psk:";
+
+// nmcli's pass-phrase file holds one setting a line: a line break would add a setting of the receiver's choice.
+bool holdsControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 NmcliHotspotJoiner::NmcliHotspotJoiner(Limits limits)
@@ -34,10 +45,21 @@ NmcliHotspotJoiner::Run NmcliHotspotJoiner::run(const QStringList& arguments, in
     return result;
 }
 
+QString NmcliHotspotJoiner::profileName(const QString& ssid)
+{
+    return QLatin1String(kProfilePrefix) + ssid;
+}
+
 bool NmcliHotspotJoiner::join(const QString& ssid, const QString& passphrase)
 {
-    run({ "connection", "delete", "id", ssid }, m_limits.deleteMs);
-    run({ "connection", "add", "type", "wifi", "con-name", ssid, "ssid", ssid, "wifi-sec.key-mgmt", "wpa-psk",
+    if (holdsControlCharacter(ssid) || holdsControlCharacter(passphrase)) {
+        qDebug() << "Error: hotspot name or pass phrase holds a control character; not joined.";
+        return false;
+    }
+    // Only a profile of the program's own name is replaced, never one the user made.
+    const QString profile = profileName(ssid);
+    run({ "connection", "delete", "id", profile }, m_limits.deleteMs);
+    run({ "connection", "add", "type", "wifi", "con-name", profile, "ssid", ssid, "wifi-sec.key-mgmt", "wpa-psk",
             "connection.autoconnect", "yes" },
         m_limits.addMs);
 
@@ -50,7 +72,7 @@ bool NmcliHotspotJoiner::join(const QString& ssid, const QString& passphrase)
         secrets.write(kPassphraseKey + passphrase.toUtf8() + '\n');
         secrets.flush();
         up = run(
-            { "--wait", kActivationWaitSeconds, "connection", "up", "id", ssid, "passwd-file", secrets.fileName() },
+            { "--wait", kActivationWaitSeconds, "connection", "up", "id", profile, "passwd-file", secrets.fileName() },
             m_limits.upMs);
     }
     if (up.outcome == Outcome::Finished && up.exitCode == 0) {
