@@ -430,8 +430,7 @@ void MainWindow::refresh_UI()
 QString MainWindow::getCurrentNetwork()
 {
     QString prefix;
-    const QString name
-        = InterfaceWalk::currentNetwork(*PlatformLayer::network(), &prefix, nullptr, InterfaceWalk::SkipContainers);
+    const QString name = InterfaceWalk::currentNetwork(*PlatformLayer::network(), &prefix, nullptr);
     if (!prefix.isEmpty()) {
         m_networkPrefix = prefix;
         updateConnectPageLists(prefix);
