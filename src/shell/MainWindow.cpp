@@ -468,15 +468,12 @@ void MainWindow::onWifiStateChanged(bool isConnected, const QString& wifiName)
     if (isConnected == m_hasNetwork) {
         return;
     }
-    notifyUpdateOfNetworkChange();
-    m_hasNetwork = isConnected;
-    m_isNetworkAvailable = isConnected;
+    setNetworkUsable(isConnected);
     if (isConnected) {
         m_isNoNetworkPageShown = false;
         showConnectDeviceWidget();
         restartSearch();
     } else {
-        clearConnectPageDevices();
         showConnectDeviceWidget();
     }
 }

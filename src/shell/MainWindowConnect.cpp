@@ -9,6 +9,7 @@ QWidget* MainWindow::createConnectDeviceWidget()
     const std::string ownName = ConfigManager::instance()->getValue(SettingKey::DeviceName).toString().toStdString();
     auto* page = new ConnectDeviceWidget(this, m_networkName, ownName);
     page->setObjectName("connectPage");
+    page->setNetworkAvailable(m_isNetworkAvailable);
     m_connectDeviceWidget = page;
 
     connect(page, &ConnectDeviceWidget::emitDeviceConnectFailed, this, [this] { showConnectedFailed(); });
@@ -52,10 +53,17 @@ void MainWindow::setConnectPageDeviceName(const QString& name)
     }
 }
 
-void MainWindow::clearConnectPageDevices()
+void MainWindow::setConnectPageNetwork(bool available)
 {
     if (m_connectDeviceWidget) {
-        m_connectDeviceWidget->clearDeviceItemList("All");
+        m_connectDeviceWidget->setNetworkAvailable(available);
+    }
+}
+
+void MainWindow::clearConnectPageSelection()
+{
+    if (m_connectDeviceWidget) {
+        m_connectDeviceWidget->clearRowSelection();
     }
 }
 

@@ -151,8 +151,13 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
     m_myDeviceLabel->setStyleSheet(kMyDevicesStyle);
     m_myDeviceList = new QListWidget(this);
     m_allDeviceList = new QListWidget(this);
-    m_myDeviceList->setStyleSheet(kListStyle);
-    m_allDeviceList->setStyleSheet(kListStyle);
+    // A row is a button, not a choice: the lists keep no selection or focus that could outlast a connection or
+    // slide onto another receiver when the rows move.
+    for (QListWidget* list : { m_myDeviceList, m_allDeviceList }) {
+        list->setStyleSheet(kListStyle);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setFocusPolicy(Qt::NoFocus);
+    }
 
     m_layout->addLayout(titleRow);
     m_layout->addSpacing(10);
@@ -218,6 +223,14 @@ void ConnectDeviceWidget::changeWifiName(const QString& name)
     }
     m_networkName = name;
     m_tipLabel->setText(tipText(name));
+}
+
+void ConnectDeviceWidget::setNetworkAvailable(bool available)
+{
+    m_networkAvailable = available;
+    if (!available) {
+        clearDeviceItemList("All");
+    }
 }
 
 void ConnectDeviceWidget::ReadDevicesInfo()
@@ -326,6 +339,9 @@ void ConnectDeviceWidget::slotDeleteDevice(SearchedDevice device)
 void ConnectDeviceWidget::updataDevice(SearchedDevice device)
 {
     if (device.action == SearchedDevice::kActionAdd) {
+        if (!m_networkAvailable) {
+            return;
+        }
         updateMydeviceListWidget(networkOf(device.ip));
         if (checkDeviceInList(m_myDeviceItems, device)) {
             removeDeviceItem(device, m_myDeviceList, m_myDeviceItems);
@@ -366,6 +382,13 @@ void ConnectDeviceWidget::updateAlldeviceListWidget(QString prefix)
             m_allDeviceList->removeItemWidget(m_allDeviceList->item(i));
             delete m_allDeviceList->takeItem(i);
         }
+    }
+}
+
+void ConnectDeviceWidget::clearRowSelection()
+{
+    for (QListWidget* list : { m_myDeviceList, m_allDeviceList }) {
+        list->selectionModel()->clear();
     }
 }
 
