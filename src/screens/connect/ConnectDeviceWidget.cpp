@@ -236,11 +236,14 @@ void ConnectDeviceWidget::setNetworkAvailable(bool available)
 void ConnectDeviceWidget::ReadDevicesInfo()
 {
     m_savedDevices = ConfigManager::instance()->loadDevices();
-    for (const SearchedDevice& device : m_savedDevices) {
-        auto* row = new CustomListItem(device, true, nullptr);
-        row->slotChangeRemark(QString::fromStdString(device.remark));
-        m_myDeviceItems.prepend(row);
-        addDevice(row, m_myDeviceList);
+    // The file's last record is the top row. Built from the end and appended, so no row ever moves: putting
+    // each at the top in turn shifts every row already there, quadratic in the length of the store.
+    m_myDeviceItems.reserve(m_savedDevices.size());
+    for (auto it = m_savedDevices.crbegin(); it != m_savedDevices.crend(); ++it) {
+        auto* row = new CustomListItem(*it, true, nullptr);
+        row->slotChangeRemark(QString::fromStdString(it->remark));
+        m_myDeviceItems.append(row);
+        addDevice(row, m_myDeviceList, m_myDeviceList->count());
     }
     adjustListWidgetHeight(m_myDeviceList, kListRows);
     updateMydeviceListWidget(NetWorkManager::getCurrentNetworkPrefix().section('.', 0, 2));
@@ -259,10 +262,10 @@ void ConnectDeviceWidget::addDeviceToList(
     addDevice(row, list);
 }
 
-void ConnectDeviceWidget::addDevice(CustomListItem* row, QListWidget* list)
+void ConnectDeviceWidget::addDevice(CustomListItem* row, QListWidget* list, int at)
 {
     auto* item = new QListWidgetItem();
-    list->insertItem(0, item);
+    list->insertItem(at, item);
     list->setItemWidget(item, row);
     item->setSizeHint(row->sizeHint());
     connect(row, &CustomListItem::emitDeleteDevice, this, &ConnectDeviceWidget::slotDeleteDevice);

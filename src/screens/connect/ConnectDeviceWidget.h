@@ -114,7 +114,8 @@ private:
     void ReadDevicesInfo();
     void addDeviceToList(
         SearchedDevice device, std::string remark, bool isMyDevice, QList<CustomListItem*>& rows, QListWidget* list);
-    void addDevice(CustomListItem* row, QListWidget* list);
+    // At the top unless told otherwise.
+    void addDevice(CustomListItem* row, QListWidget* list, int at = 0);
     void removeDeviceItem(SearchedDevice& device, QListWidget*& list, QList<CustomListItem*>& rows);
     void adjustListWidgetHeight(QListWidget* list, int rows);
     void hideNoDeviceTip();
