@@ -176,11 +176,9 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
 
     connect(m_connectBtn, &QPushButton::clicked, this, &ConnectDeviceWidget::slotConnectBySSIDorIP);
     connect(m_lineEdit, &SearchLineEdit::signConnnect, this, &ConnectDeviceWidget::slotConnectBySSIDorIP);
-    connect(m_lineEdit, &SearchLineEdit::signOnFocus, this, [this] {
-        if (m_errorLabel->isVisible()) {
-            m_errorLabel->hide();
-        }
-    });
+    // The error goes when the user types, not with a focus change: the field's first focus can arrive after
+    // the submit that showed it.
+    connect(m_lineEdit, &QLineEdit::textEdited, m_errorLabel, &QWidget::hide);
 
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
