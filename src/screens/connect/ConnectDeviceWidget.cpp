@@ -94,8 +94,8 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
     titleRow->setSpacing(0);
     titleRow->addWidget(title);
 
+    // The field brings its own placeholder, so it reads the same before and after a focus change.
     m_lineEdit = new SearchLineEdit(this);
-    m_lineEdit->setPlaceholderText(tr("Session ID or IP"));
     m_lineEdit->setFixedHeight(kFieldHeight);
     QFont fieldFont("Roboto");
     fieldFont.setPixelSize(16);
