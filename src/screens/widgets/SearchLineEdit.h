@@ -12,7 +12,6 @@ public:
     explicit SearchLineEdit(QWidget* parent);
 
     void showError();
-    bool hasError() const { return m_error; }
 
 signals:
     void signConnnect();
