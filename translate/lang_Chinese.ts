@@ -37,7 +37,7 @@
         </message>
         <message>
             <source>Help center</source>
-            <translation>Help center</translation>
+            <translation>帮助中心</translation>
         </message>
         <message>
             <source>Privacy policy</source>
@@ -282,6 +282,22 @@ Then you need to restart Ostreva.</source>
             <translation>主窗口</translation>
         </message>
         <message>
+            <source>Images</source>
+            <translation>图片</translation>
+        </message>
+        <message>
+            <source>Videos</source>
+            <translation>视频</translation>
+        </message>
+        <message>
+            <source>Audio</source>
+            <translation>音频</translation>
+        </message>
+        <message>
+            <source>Files</source>
+            <translation>文件</translation>
+        </message>
+        <message>
             <source>Ostreva</source>
             <translation>Ostreva</translation>
         </message>
@@ -480,10 +496,6 @@ the same time.</source>
         <message>
             <source>Connect to device</source>
             <translation>连接设备</translation>
-        </message>
-        <message>
-            <source>Session ID or IP</source>
-            <translation>会话 ID 或 IP</translation>
         </message>
         <message>
             <source>Incorrect information,please try again</source>

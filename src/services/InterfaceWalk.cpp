@@ -1,5 +1,7 @@
 #include "services/InterfaceWalk.h"
 
+#include "platform/network/ContainerAdapter.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -37,16 +39,14 @@ QStringList prefixesOf(
 
 } // namespace
 
-QString InterfaceWalk::currentNetwork(const INetworkInfo& info, QString* segment, bool* connected, Adapters adapters)
+QString InterfaceWalk::currentNetwork(const INetworkInfo& info, QString* segment, bool* connected)
 {
     const QDeadlineTimer wifiDeadline(kWifiTimeLimitMs);
     QString wiredName;
     bool found = false;
     for (const NetworkInterfaceRecord& interface : info.allInterfaces()) {
-        if (!interface.has(QNetworkInterface::IsUp) || isVirtualByReadableName(interface)) {
-            continue;
-        }
-        if (adapters == SkipContainers && isContainerOrBridge(interface)) {
+        if (!interface.has(QNetworkInterface::IsUp) || isVirtualByReadableName(interface)
+            || isContainerOrBridge(interface)) {
             continue;
         }
         if (interface.type != QNetworkInterface::Wifi && interface.type != QNetworkInterface::Ethernet) {
@@ -87,13 +87,13 @@ QString InterfaceWalk::currentNetwork(const INetworkInfo& info, QString* segment
     return found ? wiredConnectionText() : QString();
 }
 
-bool InterfaceWalk::hasConnection(const QList<NetworkInterfaceRecord>& interfaces, Adapters adapters)
+bool InterfaceWalk::hasConnection(const QList<NetworkInterfaceRecord>& interfaces)
 {
     for (const NetworkInterfaceRecord& interface : interfaces) {
         if (interface.type != QNetworkInterface::Ethernet && interface.type != QNetworkInterface::Wifi) {
             continue;
         }
-        if (adapters == SkipContainers && isContainerOrBridge(interface)) {
+        if (isContainerOrBridge(interface)) {
             continue;
         }
         if (!interface.has(QNetworkInterface::IsUp) || !interface.has(QNetworkInterface::IsRunning)) {
@@ -168,13 +168,8 @@ bool InterfaceWalk::isVirtualByReadableName(const NetworkInterfaceRecord& interf
 
 bool InterfaceWalk::isContainerOrBridge(const NetworkInterfaceRecord& interface)
 {
-    static const char* const kNamePrefixes[] = { "docker", "veth", "virbr", "br-" };
-    for (const char* prefix : kNamePrefixes) {
-        if (interface.name.startsWith(QLatin1String(prefix))) {
-            return true;
-        }
-    }
-    return false;
+    const QByteArray name = interface.name.toUtf8();
+    return ContainerAdapter::isContainerAdapter(std::string_view(name.constData(), size_t(name.size())));
 }
 
 bool InterfaceWalk::isVirtualOrBridge(const NetworkInterfaceRecord& interface)

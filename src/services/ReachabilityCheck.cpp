@@ -13,7 +13,7 @@
 
 bool ReachabilityCheck::hasUsableInterface(const QList<NetworkInterfaceRecord>& interfaces)
 {
-    return InterfaceWalk::hasConnection(interfaces, InterfaceWalk::SkipContainers);
+    return InterfaceWalk::hasConnection(interfaces);
 }
 
 bool ReachabilityCheck::probe(const QUrl& url, int limitMs)

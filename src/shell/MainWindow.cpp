@@ -430,8 +430,7 @@ void MainWindow::refresh_UI()
 QString MainWindow::getCurrentNetwork()
 {
     QString prefix;
-    const QString name
-        = InterfaceWalk::currentNetwork(*PlatformLayer::network(), &prefix, nullptr, InterfaceWalk::SkipContainers);
+    const QString name = InterfaceWalk::currentNetwork(*PlatformLayer::network(), &prefix, nullptr);
     if (!prefix.isEmpty()) {
         m_networkPrefix = prefix;
         updateConnectPageLists(prefix);
@@ -469,15 +468,12 @@ void MainWindow::onWifiStateChanged(bool isConnected, const QString& wifiName)
     if (isConnected == m_hasNetwork) {
         return;
     }
-    notifyUpdateOfNetworkChange();
-    m_hasNetwork = isConnected;
-    m_isNetworkAvailable = isConnected;
+    setNetworkUsable(isConnected);
     if (isConnected) {
         m_isNoNetworkPageShown = false;
         showConnectDeviceWidget();
         restartSearch();
     } else {
-        clearConnectPageDevices();
         showConnectDeviceWidget();
     }
 }

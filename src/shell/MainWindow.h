@@ -179,7 +179,9 @@ private:
     void updateConnectPageAllDevices(const QString& prefix);
     void setConnectPageDeviceName(const QString& name);
     void changeConnectPageWifiName(const QString& name);
-    void clearConnectPageDevices();
+    // The found receivers go with the network: emptied when it is lost, taken from discovery again once back.
+    void setConnectPageNetwork(bool available);
+    void clearConnectPageSelection();
     void disconnectConnectPage();
     void closeConnectPageMessages();
     std::string connectPageDeviceId() const;
@@ -404,6 +406,8 @@ private:
     void checkWifiChange();
     void checkWifiChangeOnce();
     void onNetworkUsabilityChanged(bool usable, const QString& name);
+    // The one place a change of usability is taken: both flags, the update manager and the connect page's list.
+    void setNetworkUsable(bool usable);
     void connectUpdateSignals();
     void showUpdateInfo();
     void onUpdateAvailable(const QString& version, const QString& downloadUrl, bool isForceUpdate);

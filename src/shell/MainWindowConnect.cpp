@@ -4,11 +4,15 @@
 #include "shell/MainWindow.h"
 #include "shell/adaptors/deviceSearchedListener.h"
 
+#include <QStackedWidget>
+
 QWidget* MainWindow::createConnectDeviceWidget()
 {
     const std::string ownName = ConfigManager::instance()->getValue(SettingKey::DeviceName).toString().toStdString();
-    auto* page = new ConnectDeviceWidget(this, m_networkName, ownName);
+    // Made inside the page stack it joins: moving it there afterwards would restyle every remembered row again.
+    auto* page = new ConnectDeviceWidget(m_stackedWidget, m_networkName, ownName);
     page->setObjectName("connectPage");
+    page->setNetworkAvailable(m_isNetworkAvailable);
     m_connectDeviceWidget = page;
 
     connect(page, &ConnectDeviceWidget::emitDeviceConnectFailed, this, [this] { showConnectedFailed(); });
@@ -52,10 +56,17 @@ void MainWindow::setConnectPageDeviceName(const QString& name)
     }
 }
 
-void MainWindow::clearConnectPageDevices()
+void MainWindow::setConnectPageNetwork(bool available)
 {
     if (m_connectDeviceWidget) {
-        m_connectDeviceWidget->clearDeviceItemList("All");
+        m_connectDeviceWidget->setNetworkAvailable(available);
+    }
+}
+
+void MainWindow::clearConnectPageSelection()
+{
+    if (m_connectDeviceWidget) {
+        m_connectDeviceWidget->clearRowSelection();
     }
 }
 

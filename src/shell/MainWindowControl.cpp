@@ -229,10 +229,11 @@ void MainWindow::slot_OnResponseShareItems(bool isPermitted)
     m_currentFileIndex = 0;
 
     QFileDialog dialog(this, QString(), QString(), QString());
-    dialog.setNameFilters({ "Images (*.png *.jpg *.jpeg *.bmp *.xpm *.svg *.gif)",
-        "Videos (*.mp4 *.avi *.flv *.mov *.mkv *.rmvb *.3gp *.wmv  *.mpeg  *.asf)",
-        "Audio (*.mp3 *.wav *.flac *.wma *.ogg)",
-        "Files (*.txt *.ppt *.pptx *.doc *.docx *.xls *.xlsx *.zip *.pdf *.enbx)" });
+    // Only the names are translated; the patterns stay as the dialog reads them.
+    dialog.setNameFilters({ tr("Images") + " (*.png *.jpg *.jpeg *.bmp *.xpm *.svg *.gif)",
+        tr("Videos") + " (*.mp4 *.avi *.flv *.mov *.mkv *.rmvb *.3gp *.wmv  *.mpeg  *.asf)",
+        tr("Audio") + " (*.mp3 *.wav *.flac *.wma *.ogg)",
+        tr("Files") + " (*.txt *.ppt *.pptx *.doc *.docx *.xls *.xlsx *.zip *.pdf *.enbx)" });
     dialog.setWindowTitle(tr("Ostreva"));
     dialog.setWindowIcon(QIcon(":/res/ic_LOGO.png"));
     dialog.setFileMode(QFileDialog::ExistingFiles);

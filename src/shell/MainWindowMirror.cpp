@@ -388,6 +388,7 @@ void MainWindow::onConnectionEnded()
     m_connectedWidget->closeMirrorWaitingWidget();
     closeInvitePanelUnanswered();
 
+    clearConnectPageSelection();
     showConnectDeviceWidget();
     stopService();
     // Whatever the stop left over (a delayed push, the extended screen) ends with the connection.

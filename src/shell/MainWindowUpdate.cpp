@@ -193,9 +193,7 @@ void MainWindow::checkWifiChangeOnce()
     if (!self || usable == m_hasNetwork) {
         return;
     }
-    notifyUpdateOfNetworkChange();
-    m_hasNetwork = usable;
-    m_isNetworkAvailable = usable;
+    setNetworkUsable(usable);
     name = getCurrentNetwork();
     QMetaObject::invokeMethod(
         this, [this, usable, name] { onNetworkUsabilityChanged(usable, name); }, Qt::QueuedConnection);
@@ -211,6 +209,16 @@ void MainWindow::onNetworkUsabilityChanged(bool usable, const QString& name)
     if (m_connectedWidget) {
         emit m_connectedWidget->disconnect();
     }
+}
+
+void MainWindow::setNetworkUsable(bool usable)
+{
+    notifyUpdateOfNetworkChange();
+    m_hasNetwork = usable;
+    m_isNetworkAvailable = usable;
+    // At once, not with the page switch: the discovery restart that follows a change must find the list's
+    // state already set.
+    setConnectPageNetwork(usable);
 }
 
 void MainWindow::notifyUpdateOfNetworkChange()

@@ -55,7 +55,7 @@ TEST_F(ChineseUpdateTexts, AboutBox)
     EXPECT_EQ(textOf<QLabel>(box, "nameLabel"), "Ostreva");
     EXPECT_EQ(textOf<QPushButton>(box, "checkButton"), "检查");
     EXPECT_EQ(textOf<QPushButton>(box, "privacyButton"), "隐私政策");
-    EXPECT_EQ(textOf<QPushButton>(box, "helpButton"), "Help center");
+    EXPECT_EQ(textOf<QPushButton>(box, "helpButton"), "帮助中心");
 }
 
 TEST_F(ChineseUpdateTexts, ManagerReportsInChinese)

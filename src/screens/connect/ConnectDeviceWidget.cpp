@@ -94,8 +94,8 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
     titleRow->setSpacing(0);
     titleRow->addWidget(title);
 
+    // The field brings its own placeholder, so it reads the same before and after a focus change.
     m_lineEdit = new SearchLineEdit(this);
-    m_lineEdit->setPlaceholderText(tr("Session ID or IP"));
     m_lineEdit->setFixedHeight(kFieldHeight);
     QFont fieldFont("Roboto");
     fieldFont.setPixelSize(16);
@@ -151,8 +151,13 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
     m_myDeviceLabel->setStyleSheet(kMyDevicesStyle);
     m_myDeviceList = new QListWidget(this);
     m_allDeviceList = new QListWidget(this);
-    m_myDeviceList->setStyleSheet(kListStyle);
-    m_allDeviceList->setStyleSheet(kListStyle);
+    // A row is a button, not a choice: the lists keep no selection or focus that could outlast a connection or
+    // slide onto another receiver when the rows move.
+    for (QListWidget* list : { m_myDeviceList, m_allDeviceList }) {
+        list->setStyleSheet(kListStyle);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setFocusPolicy(Qt::NoFocus);
+    }
 
     m_layout->addLayout(titleRow);
     m_layout->addSpacing(10);
@@ -171,11 +176,9 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
 
     connect(m_connectBtn, &QPushButton::clicked, this, &ConnectDeviceWidget::slotConnectBySSIDorIP);
     connect(m_lineEdit, &SearchLineEdit::signConnnect, this, &ConnectDeviceWidget::slotConnectBySSIDorIP);
-    connect(m_lineEdit, &SearchLineEdit::signOnFocus, this, [this] {
-        if (m_errorLabel->isVisible()) {
-            m_errorLabel->hide();
-        }
-    });
+    // The error goes when the user types, not with a focus change: the field's first focus can arrive after
+    // the submit that showed it.
+    connect(m_lineEdit, &QLineEdit::textEdited, m_errorLabel, &QWidget::hide);
 
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
@@ -220,14 +223,25 @@ void ConnectDeviceWidget::changeWifiName(const QString& name)
     m_tipLabel->setText(tipText(name));
 }
 
+void ConnectDeviceWidget::setNetworkAvailable(bool available)
+{
+    m_networkAvailable = available;
+    if (!available) {
+        clearDeviceItemList("All");
+    }
+}
+
 void ConnectDeviceWidget::ReadDevicesInfo()
 {
     m_savedDevices = ConfigManager::instance()->loadDevices();
-    for (const SearchedDevice& device : m_savedDevices) {
-        auto* row = new CustomListItem(device, true, nullptr);
-        row->slotChangeRemark(QString::fromStdString(device.remark));
-        m_myDeviceItems.prepend(row);
-        addDevice(row, m_myDeviceList);
+    // The file's last record is the top row. Built from the end and appended, so no row ever moves: putting
+    // each at the top in turn shifts every row already there, quadratic in the length of the store.
+    m_myDeviceItems.reserve(m_savedDevices.size());
+    for (auto it = m_savedDevices.crbegin(); it != m_savedDevices.crend(); ++it) {
+        auto* row = new CustomListItem(*it, true, nullptr);
+        row->slotChangeRemark(QString::fromStdString(it->remark));
+        m_myDeviceItems.append(row);
+        addDevice(row, m_myDeviceList, m_myDeviceList->count());
     }
     adjustListWidgetHeight(m_myDeviceList, kListRows);
     updateMydeviceListWidget(NetWorkManager::getCurrentNetworkPrefix().section('.', 0, 2));
@@ -246,10 +260,10 @@ void ConnectDeviceWidget::addDeviceToList(
     addDevice(row, list);
 }
 
-void ConnectDeviceWidget::addDevice(CustomListItem* row, QListWidget* list)
+void ConnectDeviceWidget::addDevice(CustomListItem* row, QListWidget* list, int at)
 {
     auto* item = new QListWidgetItem();
-    list->insertItem(0, item);
+    list->insertItem(at, item);
     list->setItemWidget(item, row);
     item->setSizeHint(row->sizeHint());
     connect(row, &CustomListItem::emitDeleteDevice, this, &ConnectDeviceWidget::slotDeleteDevice);
@@ -326,6 +340,9 @@ void ConnectDeviceWidget::slotDeleteDevice(SearchedDevice device)
 void ConnectDeviceWidget::updataDevice(SearchedDevice device)
 {
     if (device.action == SearchedDevice::kActionAdd) {
+        if (!m_networkAvailable) {
+            return;
+        }
         updateMydeviceListWidget(networkOf(device.ip));
         if (checkDeviceInList(m_myDeviceItems, device)) {
             removeDeviceItem(device, m_myDeviceList, m_myDeviceItems);
@@ -366,6 +383,13 @@ void ConnectDeviceWidget::updateAlldeviceListWidget(QString prefix)
             m_allDeviceList->removeItemWidget(m_allDeviceList->item(i));
             delete m_allDeviceList->takeItem(i);
         }
+    }
+}
+
+void ConnectDeviceWidget::clearRowSelection()
+{
+    for (QListWidget* list : { m_myDeviceList, m_allDeviceList }) {
+        list->selectionModel()->clear();
     }
 }
 

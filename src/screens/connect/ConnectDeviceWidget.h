@@ -53,8 +53,13 @@ public:
     std::string getDeviceId() const { return m_deviceId; }
     void setMyDeviceName(std::string name) { m_ownName = std::move(name); }
     void changeWifiName(const QString& name);
+    // Found receivers belong to the network they were found on: losing it empties "Available devices", and
+    // discovery results are listed again only once a network is back.
+    void setNetworkAvailable(bool available);
     void updateMydeviceListWidget(QString prefix);
     void updateAlldeviceListWidget(QString prefix);
+    // No row stays current once a connection has ended.
+    void clearRowSelection();
     void closeMsgWidget();
 
     // The connection URL; `clientCode` marks the upper-case and join-code paths.
@@ -109,7 +114,8 @@ private:
     void ReadDevicesInfo();
     void addDeviceToList(
         SearchedDevice device, std::string remark, bool isMyDevice, QList<CustomListItem*>& rows, QListWidget* list);
-    void addDevice(CustomListItem* row, QListWidget* list);
+    // At the top unless told otherwise.
+    void addDevice(CustomListItem* row, QListWidget* list, int at = 0);
     void removeDeviceItem(SearchedDevice& device, QListWidget*& list, QList<CustomListItem*>& rows);
     void adjustListWidgetHeight(QListWidget* list, int rows);
     void hideNoDeviceTip();
@@ -162,6 +168,7 @@ private:
     QList<CustomListItem*> m_allDeviceItems;
     QList<CustomListItem*> m_myDeviceItems;
     QList<SearchedDevice> m_savedDevices;
+    bool m_networkAvailable = true;
     QWidget* m_tipWidget = nullptr;
     QLabel* m_tipLabel = nullptr;
     std::shared_ptr<ZkConnectorClient> m_connector;

@@ -27,13 +27,6 @@
 #include <QTimer>
 #include <QUrl>
 
-namespace {
-constexpr const char* kEmptyFieldStyle
-    = "QLineEdit {    height: 40px;    width: 352px;     font-weight:500;    font-family: Roboto;    "
-      "background-color: #FFFFFF;    border-radius: 5px;    border: 1px solid red;    padding-left: 10px;    "
-      "background-image: none;    letter-spacing: 4px;}";
-} // namespace
-
 void ConnectDeviceWidget::initConnector()
 {
     m_connectListener = std::make_shared<connectDeviceListener>();
@@ -138,7 +131,7 @@ void ConnectDeviceWidget::slotConnectBySSIDorIP()
     const QString text = m_lineEdit->text();
     if (text.isEmpty()) {
         m_lineEdit->setFocus();
-        m_lineEdit->setStyleSheet(kEmptyFieldStyle);
+        m_lineEdit->showError();
         m_errorLabel->show();
         return;
     }

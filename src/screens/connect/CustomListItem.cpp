@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,8 +76,14 @@ CustomListItem::CustomListItem(SearchedDevice device, bool isMyDevice, QWidget* 
 
 QPushButton* CustomListItem::makeIconButton(const char* icon)
 {
+    // Decoded once for all rows: a long "My devices" list would otherwise read each picture thousands of times.
+    QPixmap picture;
+    if (!QPixmapCache::find(icon, &picture)) {
+        picture.load(icon);
+        QPixmapCache::insert(icon, picture);
+    }
     auto* button = new QPushButton(this);
-    button->setIcon(QIcon(icon));
+    button->setIcon(QIcon(picture));
     button->setIconSize(kIconSize);
     return button;
 }

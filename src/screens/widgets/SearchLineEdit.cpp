@@ -11,6 +11,10 @@ constexpr const char* kFocusStyle
     = "QLineEdit {    height: 40px;    width: 352px;     font-weight:500;    font-family: Roboto;    "
       "background-color: #FFFFFF;    border-radius: 5px;    border: 1px solid #0085FF;    padding-left: 10px;    "
       "background-image: none;    letter-spacing: 4px;}";
+constexpr const char* kErrorStyle
+    = "QLineEdit {    height: 40px;    width: 352px;     font-weight:500;    font-family: Roboto;    "
+      "background-color: #FFFFFF;    border-radius: 5px;    border: 1px solid red;    padding-left: 10px;    "
+      "background-image: none;    letter-spacing: 4px;}";
 } // namespace
 
 SearchLineEdit::SearchLineEdit(QWidget* parent)
@@ -18,12 +22,27 @@ SearchLineEdit::SearchLineEdit(QWidget* parent)
 {
     showIdleLook();
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QLineEdit::textEdited, this, &SearchLineEdit::clearError);
+}
+
+void SearchLineEdit::showError()
+{
+    m_error = true;
+    setStyleSheet(kErrorStyle);
+}
+
+void SearchLineEdit::clearError()
+{
+    if (m_error) {
+        m_error = false;
+        setStyleSheet(kFocusStyle);
+    }
 }
 
 void SearchLineEdit::showIdleLook()
 {
     setPlaceholderText(tr("Session ID or IP"));
-    setStyleSheet(kIdleStyle);
+    setStyleSheet(m_error ? kErrorStyle : kIdleStyle);
 }
 
 void SearchLineEdit::keyPressEvent(QKeyEvent* event)
@@ -39,7 +58,7 @@ void SearchLineEdit::keyPressEvent(QKeyEvent* event)
 void SearchLineEdit::focusInEvent(QFocusEvent* event)
 {
     setPlaceholderText(QString());
-    setStyleSheet(kFocusStyle);
+    setStyleSheet(m_error ? kErrorStyle : kFocusStyle);
     QLineEdit::focusInEvent(event);
     emit signOnFocus();
 }

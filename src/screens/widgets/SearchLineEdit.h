@@ -3,12 +3,15 @@
 #include <QLineEdit>
 
 // The connect page's field for a session ID or an IPv4 address: grey with a search icon while idle and empty,
-// white and outlined while in use; Return or Enter asks to connect.
+// white and outlined while in use; Return or Enter asks to connect. A refused submit outlines it in red until
+// the user types, whatever the focus does meanwhile.
 class SearchLineEdit : public QLineEdit
 {
     Q_OBJECT
 public:
     explicit SearchLineEdit(QWidget* parent);
+
+    void showError();
 
 signals:
     void signConnnect();
@@ -21,4 +24,7 @@ protected:
 
 private:
     void showIdleLook();
+    void clearError();
+
+    bool m_error = false;
 };

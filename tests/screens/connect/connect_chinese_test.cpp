@@ -30,8 +30,10 @@ TEST_F(ChineseConnectPage, ShowsChineseTexts)
     for (const QString& text : { "连接设备", "我的设备", "可用设备", "信息有误，请重试" }) {
         EXPECT_TRUE(labels.contains(text)) << text.toStdString();
     }
-    // The field shows its hint only while idle; the page's own text is translated all the same.
-    EXPECT_EQ(QCoreApplication::translate("ConnectDeviceWidget", "Session ID or IP"), "会话 ID 或 IP");
+    // The field's hint, shown while it is idle, is the field's own text.
+    page->connectButton()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return !page->entryField()->hasFocus(); }));
+    EXPECT_EQ(page->entryField()->placeholderText(), "投屏码 或 IP 地址");
     EXPECT_TRUE(page->tipLabel()->text().contains("当前网络：HomeNet"));
     page->changeWifiName("Office");
     EXPECT_TRUE(page->tipLabel()->text().contains(">当前网络：Office</span>"));

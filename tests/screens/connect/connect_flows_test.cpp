@@ -76,13 +76,18 @@ INSTANTIATE_TEST_SUITE_P(ConnectPage, TypedInput,
         InputCase { "Blanks", "   ", "", false, false, true }),
     CaseLabel());
 
-TEST_F(ConnectPageTest, EmptyFieldErrorGoesWhenTheFieldIsEnteredAgain)
+TEST_F(ConnectPageTest, EmptyFieldErrorStaysUntilTheUserTypes)
 {
     type("");
     ASSERT_TRUE(page->errorLabel()->isVisible());
     page->connectButton()->setFocus();
     QTest::mouseClick(page->entryField(), Qt::LeftButton);
-    EXPECT_TRUE(waitUntil([&] { return !page->errorLabel()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return page->entryField()->hasFocus(); }));
+    EXPECT_TRUE(page->errorLabel()->isVisible());
+    EXPECT_TRUE(page->entryField()->styleSheet().contains("border: 1px solid red"));
+    QTest::keyClick(page->entryField(), '1');
+    EXPECT_FALSE(page->errorLabel()->isVisible());
+    EXPECT_FALSE(page->entryField()->styleSheet().contains("border: 1px solid red"));
 }
 
 struct UrlCase

@@ -1,8 +1,12 @@
 // Which network the main window believes it is on, and the page that follows from it.
+#include "screens/connect/ConnectDeviceWidget.h"
+#include "services/NetWorkManager.h"
 #include "support/CaseLabel.h"
 #include "support/ShellFixture.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QStackedWidget>
 
 namespace {
@@ -72,6 +76,40 @@ INSTANTIATE_TEST_SUITE_P(Tables, NetworkAtStart,
         NetworkCase { "container_bridge_first", { wired("docker0", "172.17.0.1"), wired("eth0", "10.0.0.5") }, {},
             "eth0", "10.0.0" },
         NetworkCase { "only_container_bridge", { wired("docker0", "172.17.0.1") }, {}, "", "" }),
+    CaseLabel());
+
+// Container and bridge adapters are this computer's own plumbing: with nothing else up there is no network, also
+// once the Wi-Fi watcher has looked, and the connect page never names one of them.
+class OnlyContainerAdapters : public NetworkAtStart
+{
+};
+
+TEST_P(OnlyContainerAdapters, ShowTheNoNetworkPageAfterTheWatcherLooked)
+{
+    ASSERT_TRUE(startShell());
+    ASSERT_TRUE(waitExposed());
+    auto* manager = window()->findChild<NetWorkManager*>();
+    ASSERT_NE(manager, nullptr);
+    // The window has taken the watcher's report by the time the spy hears it.
+    QSignalSpy reports(manager, &NetWorkManager::signWifiStateChanged);
+    ASSERT_TRUE(reports.wait(20000));
+    EXPECT_EQ(currentPage(), find("noNetworkPage"));
+    EXPECT_EQ(window()->networkName(), "");
+    const QString tip = window()->connectDeviceWidget()->tipLabel()->text();
+    for (const NetworkInterfaceRecord& adapter : GetParam().interfaces) {
+        EXPECT_FALSE(tip.contains(adapter.name)) << tip.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, OnlyContainerAdapters,
+    testing::Values(NetworkCase { "docker", { wired("docker0", "172.17.0.1") }, {}, "", "" },
+        NetworkCase { "veth", { wired("veth1a2b3c", "169.254.7.1") }, {}, "", "" },
+        NetworkCase { "virbr", { wired("virbr0", "192.168.122.1") }, {}, "", "" },
+        NetworkCase { "compose_bridge", { wired("br-5e1f0a", "172.18.0.1") }, {}, "", "" },
+        NetworkCase { "all_four",
+            { wired("docker0", "172.17.0.1"), wired("veth1a2b3c", "169.254.7.1"), wired("virbr0", "192.168.122.1"),
+                wired("br-5e1f0a", "172.18.0.1") },
+            {}, "", "" }),
     CaseLabel());
 
 // The watcher polls every few seconds: losing the network shows the no-network page, getting it back the connect

@@ -1,5 +1,7 @@
 #include "platform/hub/sim/SimHostAddress.h"
 
+#include "platform/network/ContainerAdapter.h"
+
 #include <arpa/inet.h>
 #include <array>
 #include <cstdlib>
@@ -39,11 +41,5 @@ std::string SimHostAddress::find()
 
 bool SimHostAddress::isVirtualInterface(const std::string& name)
 {
-    static const char* const prefixes[] = { "docker", "veth", "virbr", "br-" };
-    for (const char* prefix : prefixes) {
-        if (name.rfind(prefix, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return ContainerAdapter::isContainerAdapter(name);
 }
