@@ -92,7 +92,7 @@ TEST_P(ReceivedScreenshot, IsSavedOnlyWhenItIsARasterPictureOfABoundedSize)
     QSignalSpy results(&adaptor, &MediaPlayerStatusAdaptor::emit_onScreenShotResult);
     const std::string url = server.url("/shot.png").toString().toStdString();
     TestHub::deliver(R"({"address":"file","action":"onSendFile","data":{"file":")" + url
-        + R"(","ofile":"shot.png","deviceId":"tv1"})");
+        + R"(","ofile":"shot.png","deviceId":"tv1"}})");
     ASSERT_TRUE(imageshare::waitFor([&] { return !results.isEmpty(); }));
     EXPECT_EQ(results.first().at(0).toString().toStdString(), row.message);
     const QStringList saved = desktop.screenshots().entryList(QDir::Files | QDir::Hidden);
