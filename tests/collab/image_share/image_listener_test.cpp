@@ -189,6 +189,11 @@ struct SetCase
     QList<QSize> sizes;
 };
 
+void PrintTo(const SetCase& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
 class SetsFromTheReceiver : public ImageListenerTest, public ::testing::WithParamInterface<SetCase>
 {
 };
