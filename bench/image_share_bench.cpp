@@ -1,10 +1,11 @@
 // The image share on this machine's real parts: a receiver's choice to the end of the browser's next paint
 // (beside a bare QLabel painting the same fitted picture), and a set of sixteen large JPEGs from the simulated
 // receivers' web server on loopback, to the downloads' end and to the decoded set (beside curl fetching the same
-// addresses in turn). Then, in alternating runs with medians: the GUI thread's longest gap while that set
-// arrives in the browser (beside the same files decoded by QImageReader on a worker thread), and the peak memory
-// of hostile pictures: a screenshot of a small SVG declaring 16384 x 16384 (beside a small PNG screenshot) and
-// a set of eight 8192 x 8192 PNGs (beside one such PNG decoded by QImageReader).
+// addresses in turn). Then, in alternating runs with medians: the receiver's choice to repaint beside the bare
+// label again, the GUI thread's longest gap while that set arrives in the browser (beside the same files decoded by
+// QImageReader on a worker thread), and the peak memory of hostile pictures: a screenshot of a small SVG declaring
+// 16384 x 16384 (beside a small PNG screenshot) and a set of eight 8192 x 8192 PNGs (beside one such PNG decoded by
+// QImageReader).
 #include "BenchRatios.h"
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/connector/ZkConnectorManager.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
@@ -29,6 +31,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -202,6 +205,9 @@ void labelRepaint(benchmark::State& state, const QPixmap& picture)
     QLabel label;
     label.setAlignment(Qt::AlignCenter);
     label.setStyleSheet("background:black");
+    // Sized as the browser sizes itself: without a window manager a full-screen request alone leaves the label
+    // at its few-pixel size hint, and the anchor would paint a picture of that size.
+    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
     label.showFullScreen();
     waitFor([&] { return label.isVisible(); });
     const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -454,6 +460,55 @@ void setArrivalGaps()
         });
 }
 
+// A receiver's choice to the end of the browser view's paint, against a bare full-screen label given the same
+// fitted picture, one of each in turn.
+void choiceAgainstLabel(const char* figure, const char* anchor, const QPixmap& picture)
+{
+    Session& s = session();
+    imageBrowsingWindow window;
+    const QString base = "http://" + QString::fromStdString(s.sim->address()) + ":1/";
+    window.addImages("sim-9100",
+        { q_image { "a", base + "a.png", served("/images/1.png") }, q_image { "b", base + "b.png", picture } });
+    waitFor([&] { return window.isVisible(); });
+    PaintWatch browserPaints(window.findChild<QWidget*>("imageView"));
+    QLabel label;
+    label.setAlignment(Qt::AlignCenter);
+    label.setStyleSheet("background:black");
+    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
+    label.showFullScreen();
+    waitFor([&] { return label.isVisible(); });
+    const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    PaintWatch labelPaints(&label);
+    bool second = false;
+    alternate(
+        figure, anchor, "ms", 41,
+        [&] {
+            second = !second;
+            const int before = browserPaints.paints();
+            const auto start = Clock::now();
+            s.sim->initiate(kPort, "imageplayer.onPreviewImage", second ? R"({"id":"b"})" : R"({"id":"a"})");
+            waitFor([&] { return window.currentIndex() == (second ? 2 : 1) && browserPaints.paints() > before; });
+            return std::chrono::duration<double, std::milli>(browserPaints.paintedAt() - start).count();
+        },
+        [&] {
+            const int before = labelPaints.paints();
+            const auto start = Clock::now();
+            label.setPixmap(second ? fitted : other);
+            waitFor([&] { return labelPaints.paints() > before; });
+            return std::chrono::duration<double, std::milli>(labelPaints.paintedAt() - start).count();
+        });
+    window.closeAllWidget();
+}
+
+void choicesAgainstLabel()
+{
+    choiceAgainstLabel("ChoiceToRepaintSmallPng", "LabelRepaintSmallPng", served("/images/3.png"));
+    QPixmap large;
+    large.loadFromData(session().large);
+    choiceAgainstLabel("ChoiceToRepaintJpeg4000x3000", "LabelRepaintJpeg4000x3000", large);
+}
+
 // Resident memory: the high-water mark is set back to the current size, then read after the work.
 qint64 statusKb(const char* field)
 {
@@ -495,6 +550,8 @@ QByteArray pngOf(const QImage& image)
 
 void hostilePeaks()
 {
+    // Every left-out picture is logged; the figures are what matters here.
+    QLoggingCategory::setFilterRules("*.debug=false\n*.warning=false");
     SimHttpServer server;
     server.start("127.0.0.1");
     SimHttpServer::Route svg;
@@ -585,6 +642,7 @@ int main(int argc, char** argv)
             { "BM_SetToDownloadsDone/iterations:5/manual_time", "BM_CurlSameAddressesInTurn/iterations:5/manual_time" },
             { "BM_SetToDecodedList/iterations:5/manual_time",
                 "BM_CurlSameAddressesInTurn/iterations:5/manual_time" } });
+    choicesAgainstLabel();
     setArrivalGaps();
     hostilePeaks();
     printAlternating();

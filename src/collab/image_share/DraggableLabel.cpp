@@ -1,12 +1,20 @@
 #include "collab/image_share/DraggableLabel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QStyle>
+
+namespace {
+// The browser's background; this view paints it itself, so neither Qt nor the window beneath fill it first.
+const QColor kBackground(Qt::black);
+} // namespace
 
 DraggableLabel::DraggableLabel(QWidget* parent)
     : QLabel(parent)
 {
     setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DraggableLabel::setPicture(const QPixmap& picture)
@@ -63,6 +71,17 @@ void DraggableLabel::updateOverlay(const QRect& before)
 
 void DraggableLabel::paintEvent(QPaintEvent* event)
 {
+    {
+        // Each pixel once: the background only where the still picture does not cover it.
+        QPainter background(this);
+        QRegion bare = event->region();
+        if (!picture_.isNull()) {
+            bare -= pictureRect();
+        }
+        for (const QRect& rect : bare) {
+            background.fillRect(rect, kBackground);
+        }
+    }
     QLabel::paintEvent(event);
     if (picture_.isNull() && overlay_.isNull()) {
         return;
