@@ -1,7 +1,11 @@
 // The image share on this machine's real parts: a receiver's choice to the end of the browser's next paint
 // (beside a bare QLabel painting the same fitted picture), and a set of sixteen large JPEGs from the simulated
 // receivers' web server on loopback, to the downloads' end and to the decoded set (beside curl fetching the same
-// addresses in turn).
+// addresses in turn). Then, in alternating runs with medians: the receiver's choice to repaint beside the bare
+// label again, the GUI thread's longest gap while that set arrives in the browser (beside the same files decoded by
+// QImageReader on a worker thread), and the peak memory of hostile pictures: a screenshot of a small SVG declaring
+// 16384 x 16384 (beside a small PNG screenshot) and a set of eight 8192 x 8192 PNGs (beside one such PNG decoded by
+// QImageReader).
 #include "BenchRatios.h"
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/connector/ZkConnectorManager.h"
@@ -11,6 +15,7 @@
 #include "collab/image_share/ImageListener.h"
 #include "collab/image_share/Worker.h"
 #include "collab/image_share/imageBrowsingWindow.h"
+#include "media/player/FileDownloader.h"
 #include "platform/hub/sim/SimHttpServer.h"
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimPictures.h"
@@ -18,16 +23,28 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -188,6 +205,9 @@ void labelRepaint(benchmark::State& state, const QPixmap& picture)
     QLabel label;
     label.setAlignment(Qt::AlignCenter);
     label.setStyleSheet("background:black");
+    // Sized as the browser sizes itself: without a window manager a full-screen request alone leaves the label
+    // at its few-pixel size hint, and the anchor would paint a picture of that size.
+    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
     label.showFullScreen();
     waitFor([&] { return label.isVisible(); });
     const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -230,7 +250,8 @@ struct LargeSet
         for (int i = 0; i < kSetSize; ++i) {
             SimHttpServer::Route route;
             route.contentType = "image/jpeg";
-            route.body = jpeg(3000, 2000, quint32(100 + i)).toStdString();
+            files.push_back(jpeg(3000, 2000, quint32(100 + i)));
+            route.body = files.back().toStdString();
             bytes += qint64(route.body.size());
             const QString path = QStringLiteral("/set/%1.jpg").arg(i);
             server.serve(path.toStdString(), route);
@@ -241,6 +262,7 @@ struct LargeSet
     SimHttpServer server;
     QStringList entries;
     QStringList urls;
+    std::vector<QByteArray> files;
     qint64 bytes = 0;
 };
 
@@ -328,12 +350,288 @@ void BM_CurlSameAddressesInTurn(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CurlSameAddressesInTurn)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Figures measured in alternating runs outside Google Benchmark's own loop, printed with their medians.
+struct AlternatingLine
+{
+    std::string figure;
+    std::string anchor;
+    std::string unit;
+    std::vector<double> figures;
+    std::vector<double> anchors;
+};
+
+std::vector<AlternatingLine>& alternatingLines()
+{
+    static std::vector<AlternatingLine> lines;
+    return lines;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs figure and anchor in turn, `rounds` times each.
+void alternate(const std::string& figure, const std::string& anchor, const std::string& unit, int rounds,
+    const std::function<double()>& runFigure, const std::function<double()>& runAnchor)
+{
+    AlternatingLine line { figure, anchor, unit, {}, {} };
+    for (int i = 0; i < rounds; ++i) {
+        line.figures.push_back(runFigure());
+        line.anchors.push_back(runAnchor());
+    }
+    alternatingLines().push_back(line);
+}
+
+void printAlternating()
+{
+    std::printf("\nalternating runs, medians\n");
+    std::printf("%-48s %-40s %14s %14s %8s\n", "figure", "anchor", "figure", "anchor", "ratio");
+    for (const auto& line : alternatingLines()) {
+        const double f = median(line.figures);
+        const double a = median(line.anchors);
+        std::printf("%-48s %-40s %11.1f %-2s %11.1f %-2s %8.2f\n", line.figure.c_str(), line.anchor.c_str(), f,
+            line.unit.c_str(), a, line.unit.c_str(), a > 0 ? f / a : 0.0);
+    }
+}
+
+// The GUI thread's longest wait between two turns of its event loop, ticked by a precise 1 ms timer, while a
+// condition comes true.
+double longestGuiGapMs(const std::function<bool()>& done)
+{
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    auto last = Clock::now();
+    std::chrono::duration<double, std::milli> longest { 0 };
+    const auto tick = [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last));
+        last = now;
+    };
+    QObject::connect(&ticker, &QTimer::timeout, tick);
+    ticker.start();
+    const bool finished = waitFor(done);
+    tick();
+    return finished ? longest.count() : -1;
+}
+
+void setArrivalGaps()
+{
+    // The browser's own listener takes the connected receiver's host from the session.
+    session();
+    LargeSet& set = largeSet();
+    const std::vector<QByteArray>& files = set.files;
+    imageBrowsingWindow window;
+    QWidget* view = window.findChild<QWidget*>("imageView");
+    PaintWatch watch(view);
+    const std::string offer = set.entries.join(',').toStdString();
+    alternate(
+        "SetArrivalLongestGuiGap", "QImageReaderOnWorkerLongestGuiGap", "ms", 7,
+        [&] {
+            const int paints = watch.paints();
+            std::thread hub([&] { window.listener()->onGetImageList("bench", offer, "127.0.0.1"); });
+            hub.join();
+            const double gap = longestGuiGapMs(
+                [&] { return window.images().size() == kSetSize && window.isVisible() && watch.paints() > paints; });
+            window.closeAllWidget();
+            return gap;
+        },
+        [&] {
+            std::atomic<bool> decoded { false };
+            std::thread worker([&] {
+                for (const QByteArray& bytes : files) {
+                    QBuffer buffer;
+                    buffer.setData(bytes);
+                    buffer.open(QIODevice::ReadOnly);
+                    QImageReader reader(&buffer);
+                    benchmark::DoNotOptimize(reader.read());
+                }
+                decoded = true;
+            });
+            const double gap = longestGuiGapMs([&] { return decoded.load(); });
+            worker.join();
+            return gap;
+        });
+}
+
+// A receiver's choice to the end of the browser view's paint, against a bare full-screen label given the same
+// fitted picture, one of each in turn.
+void choiceAgainstLabel(const char* figure, const char* anchor, const QPixmap& picture)
+{
+    Session& s = session();
+    imageBrowsingWindow window;
+    const QString base = "http://" + QString::fromStdString(s.sim->address()) + ":1/";
+    window.addImages("sim-9100",
+        { q_image { "a", base + "a.png", served("/images/1.png") }, q_image { "b", base + "b.png", picture } });
+    waitFor([&] { return window.isVisible(); });
+    PaintWatch browserPaints(window.findChild<QWidget*>("imageView"));
+    QLabel label;
+    label.setAlignment(Qt::AlignCenter);
+    label.setStyleSheet("background:black");
+    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
+    label.showFullScreen();
+    waitFor([&] { return label.isVisible(); });
+    const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    PaintWatch labelPaints(&label);
+    bool second = false;
+    alternate(
+        figure, anchor, "ms", 41,
+        [&] {
+            second = !second;
+            const int before = browserPaints.paints();
+            const auto start = Clock::now();
+            s.sim->initiate(kPort, "imageplayer.onPreviewImage", second ? R"({"id":"b"})" : R"({"id":"a"})");
+            waitFor([&] { return window.currentIndex() == (second ? 2 : 1) && browserPaints.paints() > before; });
+            return std::chrono::duration<double, std::milli>(browserPaints.paintedAt() - start).count();
+        },
+        [&] {
+            const int before = labelPaints.paints();
+            const auto start = Clock::now();
+            label.setPixmap(second ? fitted : other);
+            waitFor([&] { return labelPaints.paints() > before; });
+            return std::chrono::duration<double, std::milli>(labelPaints.paintedAt() - start).count();
+        });
+    window.closeAllWidget();
+}
+
+void choicesAgainstLabel()
+{
+    choiceAgainstLabel("ChoiceToRepaintSmallPng", "LabelRepaintSmallPng", served("/images/3.png"));
+    QPixmap large;
+    large.loadFromData(session().large);
+    choiceAgainstLabel("ChoiceToRepaintJpeg4000x3000", "LabelRepaintJpeg4000x3000", large);
+}
+
+// Resident memory: the high-water mark is set back to the current size, then read after the work.
+qint64 statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::atoll(line.c_str() + prefix.size());
+        }
+    }
+    return 0;
+}
+
+double peakGrowthMiB(const std::function<void()>& work)
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const qint64 before = statusKb("VmRSS");
+    work();
+    return double(statusKb("VmHWM") - before) / 1024.0;
+}
+
+QByteArray svgDeclaring(int side)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\">"
+                          "<rect width=\"100%\" height=\"100%\" fill=\"red\"/></svg>")
+        .arg(side)
+        .toUtf8();
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void hostilePeaks()
+{
+    // Every left-out picture is logged; the figures are what matters here.
+    QLoggingCategory::setFilterRules("*.debug=false\n*.warning=false");
+    SimHttpServer server;
+    server.start("127.0.0.1");
+    SimHttpServer::Route svg;
+    svg.contentType = "image/png";
+    svg.body = svgDeclaring(16384).toStdString();
+    server.serve("/hostile/shot.png", svg);
+    SimHttpServer::Route small;
+    small.contentType = "image/png";
+    small.body = pngOf(QImage(640, 360, QImage::Format_RGB32)).toStdString();
+    server.serve("/small/shot.png", small);
+    QImage large(8192, 8192, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    const QByteArray largePng = pngOf(large);
+    large = QImage();
+    SimHttpServer::Route big;
+    big.contentType = "image/png";
+    big.body = largePng.toStdString();
+    QStringList entries;
+    for (int i = 0; i < 8; ++i) {
+        const QString path = QStringLiteral("/big/%1.png").arg(i);
+        server.serve(path.toStdString(), big);
+        entries << QStringLiteral("id=%1&path=%2%3").arg(i).arg(server.port()).arg(path);
+    }
+
+    QThread thread;
+    auto* downloader = new FileDownloader;
+    downloader->moveToThread(&thread);
+    QObject::connect(&thread, &QThread::finished, downloader, &QObject::deleteLater);
+    thread.start();
+    const auto screenshot = [&](const char* path) {
+        return peakGrowthMiB([&] {
+            bool answered = false;
+            QObject receiver;
+            QObject::connect(downloader, &FileDownloader::downloadFinished, &receiver, [&] { answered = true; });
+            const QString url = QStringLiteral("http://127.0.0.1:%1%2").arg(server.port()).arg(path);
+            QMetaObject::invokeMethod(downloader, [downloader, url] { downloader->downloadFile(url); });
+            waitFor([&] { return answered; });
+        });
+    };
+    alternate(
+        "ScreenshotSvg16384PeakGrowth", "ScreenshotSmallPngPeakGrowth", "MiB", 3,
+        [&] { return screenshot("/hostile/shot.png"); }, [&] { return screenshot("/small/shot.png"); });
+    thread.quit();
+    thread.wait();
+
+    auto listener = std::make_shared<ImageListener>([] { return std::string("127.0.0.1"); });
+    const std::string offer = entries.join(',').toStdString();
+    alternate(
+        "SetOfEight8192PngsPeakGrowth", "One8192PngByQImageReaderPeakGrowth", "MiB", 3,
+        [&] {
+            return peakGrowthMiB([&] {
+                bool done = false;
+                QObject receiver;
+                QObject::connect(listener.get(), &ImageListener::signOnGetImageList, &receiver, [&] { done = true; });
+                std::thread hub([&] { listener->onGetImageList("bench", offer, "127.0.0.1"); });
+                hub.join();
+                waitFor([&] { return done; });
+            });
+        },
+        [&] {
+            return peakGrowthMiB([&] {
+                QBuffer buffer;
+                buffer.setData(largePng);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer);
+                benchmark::DoNotOptimize(reader.read());
+            });
+        });
+    listener->release();
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     // Served and fetched on loopback only.
     setenv("OSTREVA_SIM_ADDRESS", "127.0.0.1", 0);
+    // Screenshots are saved under a home of the benchmark's own, never the user's desktop.
+    QTemporaryDir home;
+    setenv("HOME", home.path().toUtf8().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules("*.debug=false");
     const int result = bench::runWithRatios(argc, argv,
@@ -344,6 +642,10 @@ int main(int argc, char** argv)
             { "BM_SetToDownloadsDone/iterations:5/manual_time", "BM_CurlSameAddressesInTurn/iterations:5/manual_time" },
             { "BM_SetToDecodedList/iterations:5/manual_time",
                 "BM_CurlSameAddressesInTurn/iterations:5/manual_time" } });
+    choicesAgainstLabel();
+    setArrivalGaps();
+    hostilePeaks();
+    printAlternating();
     // No hub thread may run into singletons while they are destroyed.
     DiZazaDuviriCore::getInstance()->shutdown();
     return result;

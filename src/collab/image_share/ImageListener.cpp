@@ -4,9 +4,7 @@
 #include "cast/file/FileManager.h"
 #include "cast/imageplayer/ImageEditorManager.h"
 
-#include <QBuffer>
 #include <QDebug>
-#include <QImageReader>
 #include <QThread>
 
 namespace {
@@ -67,37 +65,31 @@ void ImageListener::release()
             manager->removeFileListener(self);
         }
     }
+    // Nothing the worker does from here on reaches this listener, and it stops at its next step.
+    worker_->cancel();
+    disconnect(worker_, nullptr, this, nullptr);
+    disconnect(this, nullptr, worker_, nullptr);
+    // The thread's end deletes the worker on that thread, which aborts its open download.
     thread_->quit();
     if (!thread_->wait(kStopWaitMs)) {
-        // Deleting a running thread ends the program; leaving it is the lesser harm.
-        qWarning() << "Image download thread did not stop in" << kStopWaitMs << "ms";
+        // Still in one step (a long decode, say). Deleting a running thread ends the program, so the thread goes
+        // on alone and deletes itself once that step returns; the worker goes with it as always.
+        qWarning() << "Image download thread did not stop in" << kStopWaitMs << "ms; it ends on its own";
         thread_->setParent(nullptr);
+        connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+        if (thread_->isFinished()) {
+            thread_->deleteLater();
+        }
     }
+    thread_ = nullptr;
+    worker_ = nullptr;
 }
 
 void ImageListener::setLimits(const Worker::Limits& limits)
 {
-    worker_->setLimits(limits);
-}
-
-QPixmap ImageListener::decode(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
-        || qint64(size.width()) * size.height() > kMaxPixels) {
-        qWarning() << "Image not decoded, size" << size << reader.errorString();
-        return {};
+    if (worker_ != nullptr) {
+        worker_->setLimits(limits);
     }
-    const QImage picture = reader.read();
-    if (picture.isNull()) {
-        qWarning() << "Image not decoded:" << reader.errorString();
-        return {};
-    }
-    return QPixmap::fromImage(picture);
 }
 
 void ImageListener::onUpdateImage(const std::string& deviceId, ImageInfo::Operation operation)
@@ -142,9 +134,13 @@ void ImageListener::onEndCompare(const std::string&)
 
 void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> imageDataList)
 {
+    if (released_) {
+        return;
+    }
     QList<q_image> result;
     for (const ImageData& data : imageDataList) {
-        result.append(q_image { data.id, data.url, decode(data.data) });
+        // Decoded already, in the pixmap's own format: no conversion here.
+        result.append(q_image { data.id, data.url, QPixmap::fromImage(data.picture, Qt::NoOpaqueDetection) });
     }
     lastSet_ = result;
     emit signOnGetImageList(deviceId.toStdString(), result);
@@ -152,7 +148,10 @@ void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> i
 
 void ImageListener::handleCropCompleted(QString deviceId, ImageData data)
 {
-    const QPixmap picture = data.data.isEmpty() ? QPixmap() : decode(data.data);
+    if (released_) {
+        return;
+    }
+    const QPixmap picture = QPixmap::fromImage(data.picture, Qt::NoOpaqueDetection);
     emit signOnUpdateImageUrl(deviceId.toStdString(), q_image { data.id, data.url, picture });
 }
 

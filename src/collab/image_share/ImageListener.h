@@ -17,15 +17,13 @@ class QThread;
 
 // The receiver's image player as Qt signals for the image share browser. The hub calls in on its own thread
 // under the manager's listener lock: every call copies what it needs, emits or queues, and returns at once.
-// Pictures are fetched on the listener's thread (Worker) and decoded here, on the main thread, where the last
-// set also lives. Made with std::make_shared and init(); release() before the owner lets go.
+// Pictures are fetched and decoded on the listener's thread (Worker); only their pixmaps are made here, on the
+// main thread, where the last set also lives. Made with std::make_shared and init(); release() before the owner
+// lets go.
 class ImageListener : public QObject, public IImageEditorListener, public std::enable_shared_from_this<ImageListener>
 {
     Q_OBJECT
 public:
-    // Pictures larger than this on either side, or in all, are never decoded.
-    static constexpr int kMaxSide = 16384;
-    static constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
     static constexpr int kStopWaitMs = 3000;
 
     // receiverHost: the connected receiver's host; by default the one the file share was given.
@@ -33,14 +31,12 @@ public:
     ~ImageListener() override;
 
     void init();
-    // Leaves the manager (while it exists), drops the running download and stops the thread, waiting a bounded
-    // time. Safe to call twice.
+    // Leaves the manager (while it exists), cuts the worker off from this listener, drops the running download
+    // and stops the thread, waiting a bounded time. A worker still busy then stops at its next step, and it and
+    // its thread delete themselves when the thread ends. Safe to call twice.
     void release();
-    // For tests: smaller limits than a screenshot's.
+    // For tests: smaller limits than a screenshot's. Before release only.
     void setLimits(const Worker::Limits& limits);
-
-    // A picture from downloaded bytes, null when they do not decode or are too large; reads the size first.
-    static QPixmap decode(const QByteArray& bytes);
 
     void onUpdateImage(const std::string& deviceId, ImageInfo::Operation operation) override;
     void onUpdateImage(const std::string& deviceId, image img) override;

@@ -1,6 +1,7 @@
 #include "collab/image_share/Worker.h"
 
 #include "collab/image_share/ImageAddress.h"
+#include "media/NetworkImageDecoder.h"
 #include "media/player/FileDownloader.h"
 
 #include <QDebug>
@@ -8,12 +9,20 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 constexpr qint64 kMaxSetBytes = 256LL * 1024 * 1024;
 constexpr const char* kTooLarge = "tooLarge";
 constexpr int kFirstSuccess = 200;
 constexpr int kFirstRedirect = 300;
+
+// The format a pixmap of the screen keeps, so that making it on the main thread converts nothing.
+QImage forScreen(const QImage& image)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return image.format() == format ? image : image.convertToFormat(format);
+}
 } // namespace
 
 Worker::Limits Worker::defaultLimits()
@@ -27,6 +36,8 @@ Worker::Worker(std::function<std::string()> receiverHost)
     , timeLimitMs_(defaultLimits().timeLimitMs)
     , maxBytes_(defaultLimits().maxBytes)
     , maxSetBytes_(defaultLimits().maxSetBytes)
+    , maxSetDecodedBytes_(defaultLimits().maxSetDecodedBytes)
+    , maxSetEntries_(defaultLimits().maxSetEntries)
 {
 }
 
@@ -44,14 +55,32 @@ void Worker::setLimits(const Limits& limits)
     timeLimitMs_ = limits.timeLimitMs;
     maxBytes_ = limits.maxBytes;
     maxSetBytes_ = limits.maxSetBytes;
+    maxSetDecodedBytes_ = limits.maxSetDecodedBytes;
+    maxSetEntries_ = limits.maxSetEntries;
+}
+
+void Worker::cancel()
+{
+    cancelled_ = true;
 }
 
 void Worker::handleDownload(QString deviceId, QStringList imageInfos, QString host)
 {
+    if (cancelled_) {
+        return;
+    }
     const std::string receiverHost = receiverHost_ ? receiverHost_() : std::string();
     Job job;
     job.deviceId = deviceId;
-    for (const QString& info : imageInfos) {
+    // One list may name tens of thousands of entries; the rest are told once, not one by one.
+    const int named = int(imageInfos.size());
+    const int taken = std::min(named, maxSetEntries_.load());
+    const bool trailingEmpty = named == taken + 1 && imageInfos.last().isEmpty();
+    if (named > taken && !trailingEmpty) {
+        qWarning() << "Image set names" << named << "entries; all after the first" << taken << "are left out";
+    }
+    for (int i = 0; i < taken; ++i) {
+        const QString& info = imageInfos[i];
         const QStringList parts = info.split('&');
         if (parts.size() < 2 || !parts[0].contains('=') || !parts[1].contains('=')) {
             qWarning() << "Image entry skipped, not id and location:" << info;
@@ -70,6 +99,9 @@ void Worker::handleDownload(QString deviceId, QStringList imageInfos, QString ho
 
 void Worker::handleCrop(QString deviceId, QString id, QString url)
 {
+    if (cancelled_) {
+        return;
+    }
     Job job;
     job.crop = true;
     job.deviceId = deviceId;
@@ -78,7 +110,7 @@ void Worker::handleCrop(QString deviceId, QString id, QString url)
         job.entries.push_back({ id, address });
     } else {
         qWarning() << "Cropped image refused, not on the connected receiver:" << url;
-        job.done.append(ImageData { id, url, {} });
+        job.done.append(ImageData { id, url, {}, {} });
     }
     push(std::move(job));
 }
@@ -94,6 +126,10 @@ void Worker::push(Job job)
 void Worker::runNext()
 {
     running_ = false;
+    if (cancelled_) {
+        jobs_.clear();
+        return;
+    }
     while (!jobs_.empty()) {
         Job& job = jobs_.front();
         if (!job.entries.empty()) {
@@ -132,6 +168,10 @@ void Worker::onFinished(QNetworkReply* reply, const Entry& entry, qint64 allowan
 {
     reply->deleteLater();
     reply_.clear();
+    if (cancelled_) {
+        runNext();
+        return;
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -149,22 +189,52 @@ void Worker::onFinished(QNetworkReply* reply, const Entry& entry, qint64 allowan
     }
     Job& job = jobs_.front();
     job.entries.pop_front();
+    ImageData data { entry.id, entry.url.toString(), {}, {} };
     if (!failure.isEmpty()) {
         qWarning() << "Download error:" << entry.url.toString() << failure;
         if (job.crop) {
-            job.done.append(ImageData { entry.id, entry.url.toString(), {} });
+            job.done.append(data);
         }
     } else {
         job.setBytes += bytes.size();
-        job.done.append(ImageData { entry.id, entry.url.toString(), bytes });
+        if (decodeInto(data, bytes, job)) {
+            job.done.append(data);
+        }
     }
     runNext();
+}
+
+bool Worker::decodeInto(ImageData& data, const QByteArray& bytes, Job& job)
+{
+    const NetworkImageDecoder::Header header = NetworkImageDecoder::readHeader(bytes);
+    if (!header.ok()) {
+        // Kept in its set without a picture, as one that does not decode.
+        qWarning() << "Image not decoded:" << data.url << header.error;
+        return true;
+    }
+    if (!job.crop && job.decodedBytes + header.decodedBytes > maxSetDecodedBytes_.load()) {
+        qWarning() << "Image left out, its set would hold more than" << maxSetDecodedBytes_.load()
+                   << "bytes of pictures:" << data.url;
+        return false;
+    }
+    QString error;
+    const QImage picture = NetworkImageDecoder::decode(bytes, header, &error);
+    if (picture.isNull()) {
+        qWarning() << "Image not decoded:" << data.url << error;
+        return true;
+    }
+    job.decodedBytes += header.decodedBytes;
+    data.picture = forScreen(picture);
+    return true;
 }
 
 void Worker::finishJob()
 {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
+    if (cancelled_) {
+        return;
+    }
     if (job.crop) {
         emit cropCompleted(job.deviceId, job.done.isEmpty() ? ImageData() : job.done.first());
     } else {

@@ -15,18 +15,24 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // The image share's downloads, on the listener's own thread: one queue of jobs (offered sets and cropped
-// images) run one at a time in arrival order, each picture fetched without blocking the thread. A picture
-// that fails, is cut short, takes too long or is too large is left out of its set (or gives an empty crop);
-// a partial body never counts as a picture.
+// images) run one at a time in arrival order, each picture fetched without blocking the thread and decoded
+// here (NetworkImageDecoder), so the main thread only makes pixmaps. A picture that fails, is cut short, takes
+// too long or is too large is left out of its set (or gives an empty crop); a partial body never counts as a
+// picture. A set takes at most maxSetEntries entries and maxSetDecodedBytes of decoded pictures.
 class Worker : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr qint64 kMaxSetDecodedBytes = 512LL * 1024 * 1024;
+    static constexpr int kMaxSetEntries = 256;
+
     struct Limits
     {
         int timeLimitMs;
         qint64 maxBytes;
         qint64 maxSetBytes;
+        qint64 maxSetDecodedBytes = kMaxSetDecodedBytes;
+        int maxSetEntries = kMaxSetEntries;
     };
     // As for a screenshot, and a cap on a whole set.
     static Limits defaultLimits();
@@ -37,6 +43,9 @@ public:
 
     // Any thread; applies to pictures started afterwards.
     void setLimits(const Limits& limits);
+    // Any thread: from the next step on nothing more is fetched, decoded or reported; the open download ends
+    // with the worker.
+    void cancel();
 
 public slots:
     // Entries "<key>=<id>&<key>=<location>" offered by the receiver at host.
@@ -61,6 +70,7 @@ private:
         std::deque<Entry> entries;
         QList<ImageData> done;
         qint64 setBytes = 0;
+        qint64 decodedBytes = 0;
     };
 
     void push(Job job);
@@ -68,11 +78,16 @@ private:
     void fetch(const Entry& entry);
     void onFinished(QNetworkReply* reply, const Entry& entry, qint64 allowance);
     void finishJob();
+    // Decodes a fetched picture into `data`; false when the set has no room left for it.
+    bool decodeInto(ImageData& data, const QByteArray& bytes, Job& job);
 
     std::function<std::string()> receiverHost_;
     std::atomic<int> timeLimitMs_;
     std::atomic<qint64> maxBytes_;
     std::atomic<qint64> maxSetBytes_;
+    std::atomic<qint64> maxSetDecodedBytes_;
+    std::atomic<int> maxSetEntries_;
+    std::atomic<bool> cancelled_ { false };
     QNetworkAccessManager* network_ = nullptr;
     std::deque<Job> jobs_;
     bool running_ = false;

@@ -208,6 +208,7 @@ void imageBrowsingWindow::addImages(std::string deviceId, QList<q_image> list)
     rotation_ = 0;
     deviceId_ = std::move(deviceId);
     images_ = list;
+    fitted_.clear();
     currentIndex_ = 1;
     showMaximized();
     if (images_.isEmpty()) {
@@ -293,7 +294,7 @@ void imageBrowsingWindow::updateCurrentImageIndex()
 void imageBrowsingWindow::clearView()
 {
     dropMovie();
-    view_->clear();
+    view_->setPicture(QPixmap());
     view_->setImage(QPixmap());
     currentPicture_ = QPixmap();
     sourcePicture_ = QPixmap();
@@ -305,6 +306,7 @@ void imageBrowsingWindow::dropMovie()
 {
     if (movie_ != nullptr) {
         view_->setMovie(nullptr);
+        view_->clear();
         delete movie_;
         movie_ = nullptr;
     }
@@ -315,17 +317,13 @@ void imageBrowsingWindow::reset()
     if (sourcePicture_.isNull() || view_->width() == 0 || view_->height() == 0) {
         return;
     }
-    currentPicture_ = sourcePicture_.transformed(QTransform().rotate(rotation_), Qt::FastTransformation);
-    const double factor = std::min(
-        double(view_->width()) / currentPicture_.width(), double(view_->height()) / currentPicture_.height());
-    currentPicture_
-        = currentPicture_.scaled(currentPicture_.size() * factor, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    currentPicture_ = fitted_.fitted(sourcePicture_, rotation_, view_->size());
 
     const QString url = images_.isEmpty() ? QString() : images_[currentIndex_ - 1].url;
     bool playing = false;
     if (isLocalGif(url)) {
         dropMovie();
-        view_->clear();
+        view_->setPicture(QPixmap());
         auto* movie = new QMovie(url, QByteArray(), this);
         // A file that only starts like a GIF is valid to QMovie; its first frame tells.
         QImageReader reader(url);
@@ -347,8 +345,7 @@ void imageBrowsingWindow::reset()
     }
     if (!playing) {
         dropMovie();
-        view_->clear();
-        view_->setPixmap(currentPicture_);
+        view_->setPicture(currentPicture_);
     }
     view_->resetOffset((width() - currentPicture_.width()) / 2, (height() - currentPicture_.height()) / 2);
     offset_ = QPoint(0, 0);
@@ -397,7 +394,6 @@ void imageBrowsingWindow::updateImage()
     view_->setImage(
         size.isEmpty() ? QPixmap() : currentPicture_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     view_->setAppendOffSet(offset_.x(), offset_.y());
-    view_->update();
 }
 
 void imageBrowsingWindow::slot_OnUpdateImageUrl(std::string, q_image image)
@@ -499,6 +495,7 @@ void imageBrowsingWindow::closeAllWidget()
     deviceId_.clear();
     viewBar_->hide();
     images_.clear();
+    fitted_.clear();
     slot_OnStartHome();
     close();
 }

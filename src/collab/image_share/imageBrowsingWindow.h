@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cast/imageplayer/ImageInfo.h"
+#include "collab/image_share/FittedPictureCache.h"
 #include "collab/image_share/q_image.h"
 
 #include <QList>
@@ -88,6 +89,7 @@ private:
     QPoint offset_;
     int rotation_ = 0;
     QMovie* movie_ = nullptr;
+    FittedPictureCache fitted_;
 
     DraggableLabel* view_ = nullptr;
     QPushButton* previousButton_ = nullptr;

@@ -1,11 +1,10 @@
 #include "media/player/FileDownloader.h"
 
+#include "media/NetworkImageDecoder.h"
 #include "media/player/ScreenshotFolder.h"
 
-#include <QBuffer>
 #include <QDebug>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -68,14 +67,14 @@ void FileDownloader::onReplyFinished(QNetworkReply* reply, const QUrl& url)
         return;
     }
     const QByteArray bytes = reply->readAll();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QString format = QString::fromLatin1(reader.format()).toLower();
-    if (format.isEmpty() || reader.read().isNull()) {
-        fail("Download failed:", QStringLiteral("not an image"));
+    // Decoded only to prove it is a picture, under the rule every picture from a receiver goes by.
+    QString refusal;
+    QByteArray decodedFormat;
+    if (NetworkImageDecoder::decode(bytes, &refusal, &decodedFormat).isNull()) {
+        fail("Download failed:", QStringLiteral("not a picture taken: ") + refusal);
         return;
     }
+    const QString format = QString::fromLatin1(decodedFormat);
     const QString folder = ScreenshotFolder::path();
     const QString name = ScreenshotFolder::cleanFileName(url.fileName(QUrl::FullyDecoded), format);
     QString error;

@@ -9,7 +9,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // Fetches a receiver's screenshot over http(s) on its own thread and saves it to the desktop's "ScreenShot"
-// folder, only when the bytes decode as an image.
+// folder, only when the bytes decode as a picture a receiver may send (NetworkImageDecoder).
 class FileDownloader : public QObject
 {
     Q_OBJECT

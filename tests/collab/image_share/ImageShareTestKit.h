@@ -83,6 +83,33 @@ inline QByteArray pngClaiming(int width, int height)
     return bytes;
 }
 
+// A vector picture declaring its size in a few bytes: a renderer allocates all of it.
+inline QByteArray svg(int width, int height)
+{
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+                          "<rect width=\"100%\" height=\"100%\" fill=\"red\"/></svg>")
+        .arg(width)
+        .arg(height)
+        .toUtf8();
+}
+
+// A one-pixel GIF (Qt writes no GIFs).
+inline QByteArray gif()
+{
+    static const unsigned char kBytes[] = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0, 0, 0, 0, 0,
+        0x21, 0xf9, 4, 1, 0, 0, 0, 0, 0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3b };
+    return QByteArray(reinterpret_cast<const char*>(kBytes), sizeof(kBytes));
+}
+
+// A real one-bit PNG of any size, a few kilobytes even when very large.
+inline QByteArray monoPng(int width, int height)
+{
+    QImage image(width, height, QImage::Format_Mono);
+    image.setColorTable({ qRgb(0, 0, 0), qRgb(255, 255, 255) });
+    image.fill(0);
+    return encoded(image, "PNG");
+}
+
 inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = kWaitMs)
 {
     return QTest::qWaitFor(condition, timeoutMs);

@@ -391,7 +391,7 @@ TEST_P(ImageBrowserGifs, OnlyLocalGifsPlay)
         EXPECT_EQ(view()->movie(), window->movie());
     } else {
         EXPECT_EQ(window->movie(), nullptr);
-        EXPECT_FALSE(view()->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_FALSE(view()->picture().isNull());
     }
 }
 

@@ -5,9 +5,15 @@
 #include "cast/file/FileManager.h"
 #include "collab/image_share/ImageListener.h"
 #include "platform/hub/sim/SimHttpServer.h"
+#include "support/CaseLabel.h"
+#include "support/LogCapture.h"
 #include "support/TestHub.h"
 
+#include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -56,6 +62,12 @@ protected:
         for (const char* path : { "/p/s1", "/p/s2", "/p/s3" }) {
             server.serve(path, route(QByteArray(60 * 1024, 's')));
         }
+        server.serve("/p/4.jpg", route(encoded(filled(40, 30, Qt::red), "JPEG")));
+        server.serve("/p/5.gif", route(gif()));
+        server.serve("/p/6.bmp", route(encoded(filled(30, 20, Qt::red), "BMP")));
+        server.serve("/p/small.svg", route(svg(40, 30)));
+        server.serve("/p/8192.svg", route(svg(8192, 8192)));
+        server.serve("/p/wide.png", route(monoPng(16385, 1)));
         ASSERT_TRUE(server.start(kHost));
         port = QString::number(server.port());
         listener = std::make_shared<ImageListener>();
@@ -76,6 +88,20 @@ protected:
             return {};
         }
         EXPECT_EQ(sets.first().at(0).value<std::string>(), kDevice);
+        return sets.first().at(1).value<QList<q_image>>();
+    }
+
+    // Offers the list as the receiver does, a text through the hub to the registered listener.
+    QList<q_image> offerFromHub(const QString& list)
+    {
+        listener->init();
+        QSignalSpy sets(listener.get(), &ImageListener::signOnGetImageList);
+        TestHub::deliver(R"({"address":"imageplayer","action":"onGetImageList","data":{"deviceId":"tv1","list":")"
+            + list.toStdString() + R"(","host":"127.0.0.1"}})");
+        if (!waitFor([&] { return !sets.isEmpty(); })) {
+            ADD_FAILURE() << "no set for " << list.toStdString();
+            return {};
+        }
         return sets.first().at(1).value<QList<q_image>>();
     }
 
@@ -152,6 +178,75 @@ INSTANTIATE_TEST_SUITE_P(Cases, ImageOffers,
         OfferCase { "SetCap", "a=1&b=$P/p/s1,a=2&b=$P/p/s2,a=3&b=$P/p/s3", kHost, { "1", "2" }, { true, true },
             { "/p/s1", "/p/s2", "/p/s3" } }),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct SetCase
+{
+    std::string label;
+    const char* list;
+    // Decoded bytes the set may hold; 0 for the program's own limit.
+    qint64 decodedLimit;
+    QStringList ids;
+    QList<QSize> sizes;
+};
+
+void PrintTo(const SetCase& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+class SetsFromTheReceiver : public ImageListenerTest, public ::testing::WithParamInterface<SetCase>
+{
+};
+
+// An empty size is a picture that stays in the set but is not shown.
+TEST_P(SetsFromTheReceiver, ShowOnlyRasterPicturesWithinTheirLimits)
+{
+    const auto& row = GetParam();
+    if (row.decodedLimit > 0) {
+        Worker::Limits limits { kShortTimeLimitMs, kMaxBytes, kMaxSetBytes };
+        limits.maxSetDecodedBytes = row.decodedLimit;
+        listener->setLimits(limits);
+    }
+    const QList<q_image> set = offerFromHub(located(row.list));
+    QStringList ids;
+    QList<QSize> sizes;
+    for (const auto& image : set) {
+        ids.append(image.id);
+        sizes.append(image.pixmap.isNull() ? QSize() : image.pixmap.size());
+    }
+    EXPECT_EQ(ids, row.ids);
+    EXPECT_EQ(sizes, row.sizes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetsFromTheReceiver,
+    ::testing::Values(SetCase { "RasterFormats", "a=1&b=$P/p/1.png,a=4&b=$P/p/4.jpg,a=5&b=$P/p/5.gif,a=6&b=$P/p/6.bmp",
+                          0, { "1", "4", "5", "6" }, { QSize(40, 30), QSize(40, 30), QSize(1, 1), QSize(30, 20) } },
+        SetCase { "VectorPicturesNotShown", "a=1&b=$P/p/small.svg,a=2&b=$P/p/8192.svg,a=3&b=$P/p/3.png", 0,
+            { "1", "2", "3" }, { QSize(), QSize(), QSize(20, 20) } },
+        SetCase { "SideOverTheLimitNotShown", "a=1&b=$P/p/wide.png,a=2&b=$P/p/2.png", 0, { "1", "2" },
+            { QSize(), QSize(30, 40) } },
+        // 40 x 30 and 30 x 40 at four bytes a pixel fill it; the third picture is left out, a later small one not.
+        SetCase { "DecodedBytesLimitLeavesOut", "a=1&b=$P/p/1.png,a=2&b=$P/p/2.png,a=4&b=$P/p/4.jpg,a=5&b=$P/p/5.gif",
+            2 * 40 * 30 * 4 + 4, { "1", "2", "5" }, { QSize(40, 30), QSize(30, 40), QSize(1, 1) } }),
+    CaseLabel());
+
+TEST_F(ImageListenerTest, ASetNamesAtMostItsCapOfEntriesAndSaysSoOnce)
+{
+    QStringList entries;
+    for (int i = 0; i < Worker::kMaxSetEntries + 44; ++i) {
+        entries.append(located(QStringLiteral("a=%1&b=$P/p/5.gif").arg(i)));
+    }
+    LogCapture warnings(QtWarningMsg);
+    const QList<q_image> set = offerFromHub(entries.join(','));
+    ASSERT_EQ(set.size(), Worker::kMaxSetEntries);
+    EXPECT_EQ(set.last().id, QString::number(Worker::kMaxSetEntries - 1));
+    EXPECT_EQ(server.requestCount("/p/5.gif"), size_t(Worker::kMaxSetEntries));
+    size_t told = 0;
+    for (const auto& line : warnings.take()) {
+        told += line.find("entries; all after the first 256 are left out") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1u);
+}
 
 TEST_F(ImageListenerTest, DecodedPictureIsTheServedOne)
 {
@@ -290,6 +385,52 @@ TEST_F(ImageListenerTest, OtherEventsPassStraightThrough)
     EXPECT_EQ(operation.direction, 2);
     EXPECT_FLOAT_EQ(operation.zoom, 1.5f);
     EXPECT_FLOAT_EQ(operation.y, -0.5f);
+}
+
+// The worker is held up inside a step (here asking for the receiver's host, as it would be inside a long
+// decode) while a download of an earlier set is held open by the server. Release gives up waiting, the
+// listener goes, and then the worker runs on: nothing more is fetched or reported, the open download is
+// dropped, and the thread and worker go away on their own.
+TEST(ImageListenerRelease, EndsAWorkerHeldUpInAStepWithoutLeavingItBehind)
+{
+    TestHub::server();
+    SimHttpServer server;
+    auto stall = route(png(10, 10, Qt::red));
+    stall.stall = true;
+    server.serve("/p/stall", stall);
+    server.serve("/p/1.png", route(png(40, 30, Qt::red)));
+    ASSERT_TRUE(server.start(kHost));
+    const QString port = QString::number(server.port());
+
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<int> asked { 0 };
+    auto listener = std::make_shared<ImageListener>([opened, &asked] {
+        if (++asked == 2) {
+            opened.wait();
+        }
+        return std::string(kHost);
+    });
+    QObject watcher;
+    int sets = 0;
+    QObject::connect(listener.get(), &ImageListener::signOnGetImageList, &watcher, [&sets] { ++sets; });
+    QPointer<QThread> thread = listener->findChild<QThread*>();
+    ASSERT_FALSE(thread.isNull());
+
+    fromHub([&] { listener->onGetImageList(kDevice, ("a=1&b=" + port + "/p/stall").toStdString(), kHost); });
+    ASSERT_TRUE(server.waitUntil([&] { return server.requestCount("/p/stall") == 1; }, kWaitMs));
+    fromHub([&] { listener->onGetImageList(kDevice, ("a=2&b=" + port + "/p/1.png").toStdString(), kHost); });
+    ASSERT_TRUE(waitFor([&] { return asked == 2; }));
+
+    listener->release();
+    listener.reset();
+    gate.set_value();
+
+    EXPECT_TRUE(waitFor([&] { return thread.isNull(); })) << "the download thread was left behind";
+    EXPECT_TRUE(server.waitUntil([&] { return server.abandoned() == 1; }, kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sets, 0);
+    EXPECT_EQ(server.requestCount("/p/1.png"), 0u);
 }
 
 TEST_F(ImageListenerTest, ReleaseLeavesTheManagerAndIsSafeTwice)

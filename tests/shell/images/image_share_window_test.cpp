@@ -157,6 +157,31 @@ TEST_F(ImageShareWindow, ReceiverLeadsTheShareAndHearsTheUser)
     EXPECT_FALSE(browser->isVisible());
 }
 
+// Pictures a receiver may not send: a vector picture served under a PNG name and a PNG wider than 16384 px.
+// Both stay in the set, counted, but show nothing.
+TEST_F(ImageShareWindow, VectorAndOversizePicturesAreCountedButNotShown)
+{
+    SimHttpServer::Route vector;
+    vector.contentType = "image/png";
+    vector.body = imageshare::svg(60, 40).toStdString();
+    sim->serve("/images/vector.png", vector);
+    SimHttpServer::Route wide;
+    wide.contentType = "image/png";
+    wide.body = imageshare::monoPng(16385, 1).toStdString();
+    sim->serve("/images/wide.png", wide);
+    const std::string list = "id=1&path=" + port + "/images/1.png,id=2&path=" + port
+        + "/images/vector.png,id=3&path=" + port + "/images/wide.png";
+    ASSERT_TRUE(sim->initiate(kPort, "imageplayer.onGetImageList", R"({"list":")" + list + R"("})"));
+    ASSERT_TRUE(waitUntil([&] { return browser->isVisible() && browser->images().size() == 3; }));
+    EXPECT_TRUE(shows(480, 270, kRed));
+    EXPECT_FALSE(browser->images()[0].pixmap.isNull());
+    EXPECT_TRUE(browser->images()[1].pixmap.isNull());
+    EXPECT_TRUE(browser->images()[2].pixmap.isNull());
+    ASSERT_TRUE(sim->initiate(kPort, "imageplayer.onPreviewImage", R"({"id":"2"})"));
+    EXPECT_TRUE(waitUntil([&] { return counter() == "2 / 3"; }));
+    EXPECT_TRUE(shows(480, 270, qRgb(0, 0, 0)));
+}
+
 TEST_F(ImageShareWindow, ReceiverEndingTheShareClosesTheBrowser)
 {
     ASSERT_TRUE(offer());

@@ -1,0 +1,40 @@
+#include "collab/image_share/FittedPictureCache.h"
+
+#include <QTransform>
+#include <algorithm>
+
+QPixmap FittedPictureCache::fitted(const QPixmap& source, int rotation, const QSize& view)
+{
+    if (source.isNull() || view.isEmpty()) {
+        return {};
+    }
+    const qint64 key = source.cacheKey();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->sourceKey == key && it->rotation == rotation && it->view == view) {
+            entries_.splice(entries_.begin(), entries_, it);
+            return entries_.front().picture;
+        }
+    }
+    const QPixmap turned
+        = rotation == 0 ? source : source.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
+    const double factor = std::min(double(view.width()) / turned.width(), double(view.height()) / turned.height());
+    const QPixmap picture = turned.scaled(turned.size() * factor, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    entries_.push_front(Entry { key, rotation, view, picture });
+    bytes_ += bytesOf(picture);
+    while (bytes_ > kMaxBytes && entries_.size() > 1) {
+        bytes_ -= bytesOf(entries_.back().picture);
+        entries_.pop_back();
+    }
+    return picture;
+}
+
+void FittedPictureCache::clear()
+{
+    entries_.clear();
+    bytes_ = 0;
+}
+
+qint64 FittedPictureCache::bytesOf(const QPixmap& picture)
+{
+    return qint64(picture.width()) * picture.height() * std::max(1, picture.depth() / 8);
+}

@@ -1,0 +1,123 @@
+// A receiver's screenshot as it arrives: a "file"/"onSendFile" text through the recording hub to the status
+// adaptor, the picture from a loopback web server, and what the user is told and finds on the desktop.
+#include "DesktopSandbox.h"
+#include "cast/core/DiZazaDuviri.h"
+#include "cast/file/FileManager.h"
+#include "collab/image_share/ImageShareTestKit.h"
+#include "media/player/MediaPlayerStatusAdaptor.h"
+#include "support/CaseLabel.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TestHub.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+
+namespace {
+constexpr const char* kSaved = "Screenshot \"shot.png\" successfully saved to desktop";
+constexpr const char* kFailed = "Screenshot Failed";
+
+// The file manager keeps its listeners for the process: one forwarder, registered once, hands each report to
+// the adaptor of the running test.
+class Forwarder : public IFileListener
+{
+public:
+    void use(MediaPlayerStatusAdaptor* adaptor)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        adaptor_ = adaptor;
+    }
+    void onSendFile(const std::string& file, const std::string& ofile, const std::string& deviceId) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (adaptor_ != nullptr) {
+            adaptor_->onSendFile(file, ofile, deviceId);
+        }
+    }
+    void onUpdatePlayState(std::string, int, std::string) override { }
+    void onUpdatePosition(std::string, std::string, std::string) override { }
+    void onUpdateDuration(std::string, std::string, std::string) override { }
+    void onPreviewFile(const std::string&, std::string) override { }
+
+private:
+    std::mutex mutex_;
+    MediaPlayerStatusAdaptor* adaptor_ = nullptr;
+};
+
+Forwarder& forwarder()
+{
+    static const auto made = std::make_shared<Forwarder>();
+    static std::once_flag once;
+    std::call_once(once, [] {
+        TestHub::server();
+        DiZazaDuviri::getInstance()->getFileManager()->addFileListener(made);
+    });
+    return *made;
+}
+
+struct ScreenshotCase
+{
+    std::string label;
+    QByteArray (*body)();
+    const char* message;
+};
+
+void PrintTo(const ScreenshotCase& row, std::ostream* os)
+{
+    *os << row.label;
+}
+
+class ReceivedScreenshot : public ::testing::TestWithParam<ScreenshotCase>
+{
+protected:
+    void SetUp() override
+    {
+        forwarder().use(&adaptor);
+        DiZazaDuviri::getInstance()->getFileManager()->updateStaticHost("127.0.0.1");
+        ASSERT_TRUE(server.start());
+    }
+    void TearDown() override { forwarder().use(nullptr); }
+
+    DesktopSandbox desktop;
+    LoopbackHttpServer server;
+    MediaPlayerStatusAdaptor adaptor;
+};
+
+// Served as "shot.png" whatever it holds, as a hostile receiver would.
+TEST_P(ReceivedScreenshot, IsSavedOnlyWhenItIsARasterPictureOfABoundedSize)
+{
+    const auto& row = GetParam();
+    server.setRoute("/shot.png", { 200, "image/png", row.body() });
+    QSignalSpy results(&adaptor, &MediaPlayerStatusAdaptor::emit_onScreenShotResult);
+    const std::string url = server.url("/shot.png").toString().toStdString();
+    TestHub::deliver(R"({"address":"file","action":"onSendFile","data":{"file":")" + url
+        + R"(","ofile":"shot.png","deviceId":"tv1"}})");
+    ASSERT_TRUE(imageshare::waitFor([&] { return !results.isEmpty(); }));
+    EXPECT_EQ(results.first().at(0).toString().toStdString(), row.message);
+    const QStringList saved = desktop.screenshots().entryList(QDir::Files | QDir::Hidden);
+    if (row.message == std::string(kSaved)) {
+        EXPECT_EQ(saved, QStringList { "shot.png" });
+    } else {
+        EXPECT_TRUE(saved.isEmpty()) << saved.join(", ").toStdString();
+    }
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
+// The bodies are made when a case runs, with the application object in place.
+INSTANTIATE_TEST_SUITE_P(Cases, ReceivedScreenshot,
+    ::testing::Values(ScreenshotCase { "Png", [] { return imageshare::png(40, 30, Qt::red); }, kSaved },
+        ScreenshotCase {
+            "Jpeg", [] { return imageshare::encoded(imageshare::filled(40, 30, Qt::red), "JPEG"); }, kSaved },
+        ScreenshotCase { "Gif", [] { return imageshare::gif(); }, kSaved },
+        ScreenshotCase {
+            "Bmp", [] { return imageshare::encoded(imageshare::filled(40, 30, Qt::red), "BMP"); }, kSaved },
+        ScreenshotCase { "LargestSide", [] { return imageshare::monoPng(16384, 2); }, kSaved },
+        ScreenshotCase { "SmallSvg", [] { return imageshare::svg(40, 30); }, kFailed },
+        ScreenshotCase { "Svg16384", [] { return imageshare::svg(16384, 16384); }, kFailed },
+        ScreenshotCase { "PngSideOver16384", [] { return imageshare::monoPng(16385, 1); }, kFailed },
+        ScreenshotCase { "PngOver64Mpx", [] { return imageshare::monoPng(8193, 8193); }, kFailed },
+        ScreenshotCase { "PngHeaderClaims16384", [] { return imageshare::pngClaiming(16384, 16384); }, kFailed },
+        ScreenshotCase { "NotAPicture", [] { return QByteArray("plain words, no picture"); }, kFailed }),
+    CaseLabel());
+} // namespace
