@@ -1,5 +1,6 @@
-// The log writer against real files in a temporary folder: record format, file name, rotation, flushing,
-// appending, a fatal message and the tear-down.
+// The log writer against real files in a temporary folder: record format, escaping and cutting, file name,
+// rotation at start and by size, flushing, appending, a fatal message, the tear-down, and a receiver's text on
+// its way through the hook.
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 #include "support/CaseLabel.h"
