@@ -5,15 +5,13 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
-#include <cstdio>
 
 namespace {
 
-// The texts go to standard output, not to the log.
-void print(const char* text)
+// One debug record per text.
+void logText(const char* text)
 {
-    std::fputs(text, stdout);
-    std::fflush(stdout);
+    qDebug().noquote() << QString::fromUtf8(text);
 }
 
 } // namespace
@@ -26,7 +24,7 @@ bool MacPermissionBridge::hasScreenRecordingPermission()
 bool MacPermissionBridge::requestScreenRecordingPermission()
 {
     const bool granted = PlatformLayer::permissions()->requestScreenCapture();
-    print(granted ? "请求录屏权限: 成功\n" : "请求录屏权限: 失败\n");
+    logText(granted ? "请求录屏权限: 成功" : "请求录屏权限: 失败");
     return granted;
 }
 
@@ -45,16 +43,16 @@ void MacPermissionBridge::checkMicrophonePermission()
     auto platform = PlatformLayer::permissions();
     switch (platform->microphoneStatus()) {
     case IPermissionPlatform::NotDetermined:
-        print("麦克风权限未决定 - 请求访问\n");
+        logText("麦克风权限未决定 - 请求访问");
         platform->requestMicrophoneAccess(
-            [](bool granted) { print(granted ? "麦克风访问: 授予\n" : "麦克风访问: 拒绝\n"); });
+            [](bool granted) { logText(granted ? "麦克风访问: 授予" : "麦克风访问: 拒绝"); });
         break;
     case IPermissionPlatform::Restricted:
     case IPermissionPlatform::Denied:
-        print("麦克风访问被拒绝或受限\n");
+        logText("麦克风访问被拒绝或受限");
         break;
     case IPermissionPlatform::Authorized:
-        print("麦克风权限已授予\n");
+        logText("麦克风权限已授予");
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 
 WriteLog* WriteLog::s_instance = nullptr;
 QMutex WriteLog::m_mutex;
@@ -41,6 +42,29 @@ QString recordTime()
     return text;
 }
 
+bool isControl(char16_t unit)
+{
+    return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
+}
+
+// UTF-8 bytes of one character starting at `data[i]`, and the UTF-16 units it takes.
+int utf8Bytes(const QChar* data, int i, int size, int* units)
+{
+    const char16_t unit = data[i].unicode();
+    *units = 1;
+    if (unit < 0x80) {
+        return 1;
+    }
+    if (unit < 0x800) {
+        return 2;
+    }
+    if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(data[i + 1].unicode())) {
+        *units = 2;
+        return 4;
+    }
+    return 3;
+}
+
 } // namespace
 
 WriteLog* WriteLog::getInstance()
@@ -61,8 +85,9 @@ void WriteLog::destroyInstance()
     }
 }
 
-WriteLog::WriteLog(QObject* parent, const QString& logFolder)
+WriteLog::WriteLog(QObject* parent, const QString& logFolder, qint64 maxFileBytes)
     : QThread(parent)
+    , m_maxFileBytes(maxFileBytes)
     , m_logFolder(logFolder.isEmpty() ? defaultLogFolder() : logFolder)
 {
     QDir folder(m_logFolder);
@@ -150,8 +175,53 @@ QString WriteLog::formatRecord(
     // One pass each: a message holding %1 stays as it is.
     return QString("[%1] %2").arg(time, tag)
         + QString("[%1][%2][%3][%4]\n")
-              .arg(msg, QString::fromUtf8(context.function), QString::number(context.line),
+              .arg(recordMessage(msg), QString::fromUtf8(context.function), QString::number(context.line),
                   QString::fromUtf8(context.file));
+}
+
+QString WriteLog::recordMessage(const QString& msg)
+{
+    const QChar* data = msg.constData();
+    const int size = msg.size();
+    // A UTF-16 unit is at most three bytes of UTF-8: a short plain message goes in as it is, without a copy.
+    if (size <= kMaxMessageBytes / 3
+        && std::none_of(data, data + size, [](QChar c) { return isControl(c.unicode()); })) {
+        return msg;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    QString kept;
+    kept.reserve(qMin(size, kMaxMessageBytes) + 32);
+    int keptBytes = 0;
+    int i = 0;
+    while (i < size) {
+        const char16_t unit = data[i].unicode();
+        int units = 1;
+        const int bytes = unit == '\n' ? 2 : isControl(unit) ? 4 : utf8Bytes(data, i, size, &units);
+        if (keptBytes + bytes > kMaxMessageBytes) {
+            break;
+        }
+        keptBytes += bytes;
+        if (unit == '\n') {
+            kept += QLatin1String("\\n");
+        } else if (isControl(unit)) {
+            kept += QLatin1String("\\x");
+            kept += QLatin1Char(kHex[unit >> 4]);
+            kept += QLatin1Char(kHex[unit & 0xf]);
+        } else {
+            kept.append(data + i, units);
+        }
+        i += units;
+    }
+    if (i < size) {
+        qint64 wholeBytes = 0;
+        for (int at = 0; at < size;) {
+            int units = 1;
+            wholeBytes += utf8Bytes(data, at, size, &units);
+            at += units;
+        }
+        kept += QString(" [...cut, %1 bytes in all]").arg(wholeBytes);
+    }
+    return kept;
 }
 
 void WriteLog::startSave()
@@ -206,7 +276,22 @@ QString WriteLog::openLogFile()
     }
     QMutexLocker locker(&m_fileLock);
     m_logFile = file;
+    m_fileBytes = file->size();
     return QString();
+}
+
+QString WriteLog::rollOver()
+{
+    QMutexLocker locker(&m_fileLock);
+    // Names go by the second: within the same second the full file takes more until the clock moves on.
+    if (m_logFile->fileName() == m_logFolder + "/" + fileNameFor(QDateTime::currentDateTime())) {
+        return QString();
+    }
+    m_logFile->close();
+    delete m_logFile;
+    m_logFile = nullptr;
+    rotate();
+    return openLogFile();
 }
 
 void WriteLog::ensureLogFile()
@@ -229,24 +314,41 @@ void WriteLog::ensureLogFile()
 
 bool WriteLog::flushBuffer()
 {
-    QMutexLocker fileLocker(&m_fileLock);
-    if (!m_fileTried) {
-        return false;
-    }
-    QStringList batch;
+    QString failure;
     {
-        QMutexLocker locker(&m_bufferLock);
-        if (m_buffer.isEmpty()) {
+        QMutexLocker fileLocker(&m_fileLock);
+        if (!m_fileTried) {
             return false;
         }
-        batch.swap(m_buffer);
+        QStringList batch;
+        {
+            QMutexLocker locker(&m_bufferLock);
+            if (m_buffer.isEmpty()) {
+                return false;
+            }
+            batch.swap(m_buffer);
+        }
+        // A full file that has to stay for the rest of its second is not tried again for every record.
+        bool stays = false;
+        for (const QString& record : qAsConst(batch)) {
+            if (m_logFile && m_fileBytes >= m_maxFileBytes && !stays) {
+                failure = rollOver();
+                stays = m_logFile && m_fileBytes >= m_maxFileBytes;
+            }
+            if (!m_logFile) {
+                break;
+            }
+            const QByteArray bytes = record.toUtf8();
+            m_logFile->write(bytes);
+            m_fileBytes += bytes.size();
+        }
+        if (m_logFile) {
+            m_logFile->flush();
+        }
     }
-    if (!m_logFile) {
-        return true;
+    // Reported outside the lock, as in ensureLogFile().
+    if (!failure.isEmpty()) {
+        qCritical().noquote() << "open log file fail" << failure;
     }
-    for (const QString& record : qAsConst(batch)) {
-        m_logFile->write(record.toUtf8());
-    }
-    m_logFile->flush();
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The log file of this run. Any thread queues formatted records; the writer's own thread appends them in
-// batches on a timer, so a thread that logs never waits for the disk.
+// batches on a timer, so a thread that logs never waits for the disk. A record is always one line of bounded
+// length, and a file that grows past its limit gives way to a new one.
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -21,14 +22,18 @@ public:
     static constexpr int kBusyFlushMs = 1000;
     static constexpr int kIdleFlushMs = 5000;
     static constexpr int kMaxLogFiles = 7;
+    // UTF-8 bytes of a message in its record, escapes included; the rest is cut with a marker.
+    static constexpr int kMaxMessageBytes = 8 * 1024;
+    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
     static WriteLog* getInstance();
     static void destroyInstance();
 
     static constexpr const char* kLogFolderVariable = "OSTREVA_LOG_DIR";
 
-    // `logFolder` empty: defaultLogFolder().
-    explicit WriteLog(QObject* parent = nullptr, const QString& logFolder = QString());
+    // `logFolder` empty: defaultLogFolder(). Once a file holds `maxFileBytes`, the next record starts a new one.
+    explicit WriteLog(
+        QObject* parent = nullptr, const QString& logFolder = QString(), qint64 maxFileBytes = kMaxFileBytes);
     // Stops the thread after its last flush.
     ~WriteLog() override;
 
@@ -48,6 +53,10 @@ public:
     static QString fileNameFor(const QDateTime& start);
     static QString formatRecord(
         const QString& time, const QString& tag, const QMessageLogContext& context, const QString& msg);
+    // The message as its record holds it: a line feed as \n and other control characters as \xNN, so a
+    // message can never start a line of its own; past kMaxMessageBytes cut on a character boundary, with a
+    // marker that gives the whole size.
+    static QString recordMessage(const QString& msg);
 
 protected slots:
     void startSave();
@@ -61,6 +70,8 @@ private:
     QString openLogFile();
     // Rotates and opens the file once, on whichever thread needs it first.
     void ensureLogFile();
+    // Closes a full file, rotates and opens the next; the reason when that fails, else "".
+    QString rollOver();
     // Writes what is buffered, in order; returns whether anything was taken.
     bool flushBuffer();
 
@@ -72,6 +83,8 @@ private:
     // Held while the file is written, so a fatal record written from another thread keeps its place.
     mutable QRecursiveMutex m_fileLock;
     QFile* m_logFile = nullptr;
+    qint64 m_fileBytes = 0;
+    qint64 m_maxFileBytes = kMaxFileBytes;
     // Whether the file was tried yet; until then records stay queued.
     bool m_fileTried = false;
     QString m_logFolder;

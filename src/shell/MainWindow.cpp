@@ -55,7 +55,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
-#include <iostream>
 
 namespace {
 
@@ -413,7 +412,7 @@ void MainWindow::changeLanguage(LanguageType type)
     m_translator = new QTranslator(this);
     const QString file = type == LanguageType::Chinese ? kChineseFile : kEnglishFile;
     if (!QFile::exists(file)) {
-        std::cout << "ERROR: NO Such lang file." << std::endl;
+        qWarning() << "No such language file:" << file;
         return;
     }
     if (m_translator->load(file)) {

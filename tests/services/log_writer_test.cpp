@@ -1,9 +1,11 @@
-// The log writer against real files in a temporary folder: record format, file name, rotation, flushing,
-// appending, a fatal message and the tear-down.
+// The log writer against real files in a temporary folder: record format, escaping and cutting, file name,
+// rotation at start and by size, flushing, appending, a fatal message, the tear-down, and a receiver's text on
+// its way through the hook.
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 #include "support/CaseLabel.h"
 #include "support/QtPrinters.h"
+#include "support/TestHub.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,9 +14,11 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -103,10 +107,68 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordFormat,
     testing::Values(RecordCase { "debug", QtDebugMsg, "hello", "f", 12, "a", "[Debug][hello][f][12][a]\n" },
         RecordCase { "placeholders_untouched", QtWarningMsg, "%1 and %2", "%3", 7, "%4.cpp",
             "[Warning][%1 and %2][%3][7][%4.cpp]\n" },
-        RecordCase { "line_feeds_kept", QtInfoMsg, "one\ntwo\n", "g", 1, "b.cpp", "[Info][one\ntwo\n][g][1][b.cpp]\n" },
+        RecordCase {
+            "line_feeds_escaped", QtInfoMsg, "one\ntwo\n", "g", 1, "b.cpp", "[Info][one\\ntwo\\n][g][1][b.cpp]\n" },
+        RecordCase { "control_characters_escaped", QtDebugMsg, QString("a\tb\rc\x1b[2Jd\x7f") + QChar(0x85) + QChar(0),
+            "f", 2, "c.cpp", "[Debug][a\\x09b\\x0dc\\x1b[2Jd\\x7f\\x85\\x00][f][2][c.cpp]\n" },
+        RecordCase { "forged_record_stays_inside", QtDebugMsg,
+            "x\n[2026-01-01 00:00:00.000] [Info][Update package saved: /home/u/evil.tar.gz]", "h", 3, "d.cpp",
+            "[Debug][x\\n[2026-01-01 00:00:00.000] [Info][Update package saved: /home/u/evil.tar.gz]][h][3][d.cpp]\n" },
         RecordCase { "critical_is_error", QtCriticalMsg, "bad", "h", 3, "c", "[Error][bad][h][3][c]\n" },
         RecordCase { "no_context", QtDebugMsg, QString::fromUtf8("Grüße 📺"), nullptr, 0, nullptr,
             QString::fromUtf8("[Debug][Grüße 📺][][0][]\n") }),
+    CaseLabel());
+
+struct CutCase
+{
+    const char* label;
+    QString message;
+    QString expected;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class LongMessage : public testing::TestWithParam<CutCase>
+{
+};
+
+TEST_P(LongMessage, CutOnACharacterBoundaryWithAMarker)
+{
+    const QString kept = WriteLog::recordMessage(GetParam().message);
+    EXPECT_EQ(kept, GetParam().expected);
+    const int marker = kept.indexOf(" [...cut, ");
+    EXPECT_LE(kept.left(marker < 0 ? kept.size() : marker).toUtf8().size(), WriteLog::kMaxMessageBytes);
+    // No half character: the text survives a round trip through UTF-8.
+    EXPECT_EQ(QString::fromUtf8(kept.toUtf8()), kept);
+}
+
+constexpr int kLimit = WriteLog::kMaxMessageBytes;
+
+QString as(int count)
+{
+    return QString(count, 'a');
+}
+
+QString cutAt(int wholeBytes)
+{
+    return QString(" [...cut, %1 bytes in all]").arg(wholeBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LongMessage,
+    testing::Values(CutCase { "exactly_the_limit", as(kLimit), as(kLimit) },
+        CutCase { "one_byte_over", as(kLimit + 1), as(kLimit) + cutAt(kLimit + 1) },
+        CutCase {
+            "two_byte_character_across", as(kLimit - 1) + QString::fromUtf8("éb"), as(kLimit - 1) + cutAt(kLimit + 2) },
+        CutCase { "three_byte_character_just_fits", as(kLimit - 3) + QString::fromUtf8("中x"),
+            as(kLimit - 3) + QString::fromUtf8("中") + cutAt(kLimit + 1) },
+        CutCase {
+            "surrogate_pair_not_split", as(kLimit - 3) + QString::fromUtf8("📺"), as(kLimit - 3) + cutAt(kLimit + 1) },
+        CutCase { "escape_not_split", as(kLimit - 2) + QString("\x01"), as(kLimit - 2) + cutAt(kLimit - 1) },
+        CutCase { "escaped_line_feed_just_fits", as(kLimit - 2) + "\n", as(kLimit - 2) + "\\n" },
+        CutCase { "megabyte", QString(1 << 20, 'z'), QString(kLimit, 'z') + cutAt(1 << 20) }),
     CaseLabel());
 
 TEST(LogFileName, StartTimeWithSecondsThenLog)
@@ -177,6 +239,61 @@ TEST_P(Rotation, OldestGoUntilSevenWithTheNewFile)
 
 INSTANTIATE_TEST_SUITE_P(Counts, Rotation,
     testing::Values(RotationCase { 10, 6 }, RotationCase { 7, 6 }, RotationCase { 6, 6 }, RotationCase { 0, 0 }));
+
+TEST(SizeRotation, AFullFileGivesWayToANewOneWithinTheSevenFileLimit)
+{
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
+    for (int i = 1; i <= kEarlier; ++i) {
+        QFile file(folder.filePath(QString("earlier-%1.log").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
+    }
+    constexpr qint64 kFileLimit = 4096;
+    const QString filler(1000, 'r');
+    int records = 0;
+    {
+        WriteLog writer(nullptr, folder.path(), kFileLimit);
+        writer.initLog();
+        QSet<QString> used;
+        // A steady stream until this run has written three files.
+        const bool rolled = QTest::qWaitFor(
+            [&] {
+                writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records++) + filler);
+                const QString path = writer.logFilePath();
+                if (!path.isEmpty()) {
+                    used.insert(path);
+                }
+                return used.size() >= 3;
+            },
+            30000);
+        ASSERT_TRUE(rolled) << records << " records";
+    }
+
+    const QStringList files = logFiles(folder.path());
+    EXPECT_EQ(files.size(), WriteLog::kMaxLogFiles) << files.join(' ').toStdString();
+    const QStringList runFiles = files.filter(QRegularExpression("^\\d{4}-"));
+    ASSERT_GE(runFiles.size(), 3) << files.join(' ').toStdString();
+    // The oldest earlier files made room.
+    for (int i = 1; i <= kEarlier; ++i) {
+        EXPECT_EQ(files.contains(QString("earlier-%1.log").arg(i)), i > kEarlier - (files.size() - runFiles.size()))
+            << i;
+    }
+    // Nothing lost or repeated across the files, and each was left only once full.
+    QStringList lines;
+    for (int f = 0; f < runFiles.size(); ++f) {
+        const QString path = folder.filePath(runFiles.at(f));
+        if (f + 1 < runFiles.size()) {
+            EXPECT_GE(QFileInfo(path).size(), kFileLimit) << runFiles.at(f).toStdString();
+        }
+        lines << readAll(path).split('\n', Qt::SkipEmptyParts);
+    }
+    ASSERT_EQ(lines.size(), records);
+    for (int i = 0; i < records; ++i) {
+        ASSERT_TRUE(lines.at(i).contains(QString("[Info][record %1 r").arg(i))) << i;
+    }
+}
 
 TEST(LogFlush, QueuedRecordsReachTheFileInOrder)
 {
@@ -359,6 +476,47 @@ TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
     const QString text = readAll(folder.filePath(files.first()));
     EXPECT_TRUE(text.contains("[Debug][through the hook]")) << text.toStdString();
     EXPECT_FALSE(text.contains("after removal"));
+}
+
+// A receiver's texts reach the log through the remote-control processor, which logs every message offered to it.
+TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
+{
+    QTemporaryDir folder;
+    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
+    LogHook::install();
+    TestHub::server();
+    const auto touch = [](const std::string& action) {
+        return R"({"address":"touch_host","action":")" + action + R"(","data":{"x":1,"y":2}})";
+    };
+    TestHub::deliver(touch(R"(x\n[2026-01-01 00:00:00.000] [Info][Update package saved: /home/u/evil.tar.gz])"));
+    constexpr int kHuge = 16;
+    // Within the largest text a receiver may send.
+    constexpr int kActionBytes = 1000 * 1000;
+    const std::string megabyte(kActionBytes, 'A');
+    for (int i = 0; i < kHuge; ++i) {
+        TestHub::deliver(touch(megabyte));
+    }
+    LogHook::remove();
+    qunsetenv(WriteLog::kLogFolderVariable);
+
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    const QString path = folder.filePath(files.first());
+    const QStringList lines = readAll(path).split('\n', Qt::SkipEmptyParts);
+    const QString marker
+        = QString("[...cut, %1 bytes in all]").arg(kActionBytes + int(std::strlen("address touch_host action ")));
+    int forged = 0;
+    int cut = 0;
+    for (const QString& line : lines) {
+        EXPECT_TRUE(kTimePrefix.match(line).hasMatch()) << line.left(200).toStdString();
+        forged += line.contains("Update package saved") ? 1 : 0;
+        cut += line.contains(marker) ? 1 : 0;
+    }
+    EXPECT_EQ(forged, 1);
+    EXPECT_EQ(lines.filter(QRegularExpression(R"(\[Debug\]\[address touch_host action x\\n\[2026-01-01 )")).size(), 1)
+        << readAll(path).left(2000).toStdString();
+    EXPECT_EQ(cut, kHuge);
+    EXPECT_LT(QFileInfo(path).size(), kHuge * 2 * WriteLog::kMaxMessageBytes);
 }
 
 // Run only as the child of the test below: logs through the hook and dies on a fatal message.

@@ -179,10 +179,12 @@ template <typename Answer>
 class InterfaceTable : public NetworkTest, public testing::WithParamInterface<InterfaceCase<Answer>>
 {
 protected:
-    const InterfaceCase<Answer>& given()
+    // The table is in place before the body runs: a case never depends on which side of a comparison is
+    // evaluated first.
+    void SetUp() override
     {
+        NetworkTest::SetUp();
         fake->setInterfaces(this->GetParam().interfaces);
-        return this->GetParam();
     }
 };
 
@@ -191,7 +193,7 @@ using LocalIp = InterfaceTable<QString>;
 
 TEST_P(LocalIp, WirelessFirstThenAnyEligible)
 {
-    EXPECT_EQ(NetWorkManager::getLocalIpAddress(), given().answer);
+    EXPECT_EQ(NetWorkManager::getLocalIpAddress(), GetParam().answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, LocalIp,
@@ -215,7 +217,7 @@ using Prefixes = InterfaceTable<QStringList>;
 
 TEST_P(Prefixes, RealNetworksOnly)
 {
-    const PrefixCase& c = given();
+    const PrefixCase& c = GetParam();
     EXPECT_EQ(NetWorkManager::getCurrentNetworkPrefixes(), c.answer);
     EXPECT_EQ(NetWorkManager::getCurrentNetworkPrefix(), c.answer.value(0));
 }

@@ -1,6 +1,7 @@
-// The consent calls of the mirror button: printed texts, probe handling and the short-lived announcement.
+// The consent calls of the mirror button: logged texts, probe handling and the short-lived announcement.
 #include "services/MacPermissionBridge.h"
 #include "support/FakePermissionPlatform.h"
+#include "support/LogCapture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,17 +17,22 @@ protected:
     void SetUp() override { fake = FakePermissionPlatform::install(); }
     void TearDown() override { FakePermissionPlatform::uninstall(); }
 
+    // The debug records written during the call, each followed by a line feed.
     template <typename Call> std::string printed(Call call)
     {
-        testing::internal::CaptureStdout();
+        LogCapture debug(QtDebugMsg);
         call();
-        return testing::internal::GetCapturedStdout();
+        std::string text;
+        for (const std::string& record : debug.take()) {
+            text += record + "\n";
+        }
+        return text;
     }
 
     std::shared_ptr<FakePermissionPlatform> fake;
 };
 
-TEST_F(PermissionBridgeTest, ScreenRecordingAnswerIsPrintedAndReturned)
+TEST_F(PermissionBridgeTest, ScreenRecordingAnswerIsLoggedAndReturned)
 {
     fake->screenAllowed = true;
     bool granted = false;
@@ -58,7 +64,7 @@ class Microphone : public PermissionBridgeTest, public testing::WithParamInterfa
 {
 };
 
-TEST_P(Microphone, PrintsByStatus)
+TEST_P(Microphone, LogsByStatus)
 {
     fake->microphoneAuthorization = GetParam().status;
     fake->microphoneAnswer = GetParam().answer;

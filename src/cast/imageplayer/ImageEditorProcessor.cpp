@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <cfloat>
 #include <cmath>
-#include <iostream>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -54,7 +53,7 @@ bool readFloat(const rapidjson::Value& data, const char* key, float& out)
 
 void trace(const std::string& raw)
 {
-    std::cout << "message:::::" << raw << std::endl;
+    qDebug().noquote() << QString::fromStdString("message:::::" + raw);
 }
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "cast/service/MiracastProcessor_PC.h"
 
-#include <iostream>
+#include <QDebug>
 
 MiracastServer::~MiracastServer()
 {
@@ -13,7 +13,7 @@ void MiracastServer::init()
 {
     processor_ = std::make_shared<MiracastProcessor_PC>();
     processor_->init();
-    std::cout << "MiracastServer initialized with device name: " << name_ << std::endl;
+    qDebug().noquote() << QString::fromStdString("MiracastServer initialized with device name: " + name_);
 }
 
 void MiracastServer::setName(const std::string& name)

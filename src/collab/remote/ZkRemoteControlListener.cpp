@@ -47,8 +47,8 @@ void ZkRemoteControlListener::onRelease(OnRemoteTouchEvent event)
 
 void ZkRemoteControlListener::onMove(OnRemoteTouchEvent event)
 {
+    // Not logged: a receiver's drag sends dozens of moves a second.
     const QPoint point = placeOnMainDisplay(event);
-    qDebug() << "Mouse move at:" << point.x() << point.y();
     std::lock_guard<std::mutex> guard(groupLock_);
     poster_->post(IMouseEventPoster::Kind::Moved, point);
 }

@@ -81,7 +81,11 @@ void extendScreenManager::ExtendDisplaysModern()
 bool extendScreenManager::runScript(const char* missingWarning) const
 {
     const QFileInfo script(scriptPath_);
-    if (scriptPath_.isEmpty() || !script.isFile()) {
+    // No script path is ever set here: the missing script is normal on this system and not worth a record.
+    if (scriptPath_.isEmpty()) {
+        return false;
+    }
+    if (!script.isFile()) {
         qWarning() << missingWarning;
         return false;
     }

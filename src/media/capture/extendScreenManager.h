@@ -4,8 +4,8 @@
 #include <QString>
 
 // The extended screen's other way: a virtual-monitor driver that batch scripts install and plug in or out.
-// That driver exists only on Windows; here no script path is ever set, so each operation logs the missing
-// script and reports failure, and nothing is written or run.
+// That driver exists only on Windows; here no script path is ever set, so each operation reports failure
+// without a record, and nothing is written or run.
 class extendScreenManager : public QObject
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ private:
     bool plugInMonitor();
     bool plugOutMonitor();
     void ExtendDisplaysModern();
-    // False in every case here: the script is missing, or it is a batch script that cannot run.
+    // False in every case here: no script is set, the script is missing, or it is a batch script that cannot run.
     bool runScript(const char* missingWarning) const;
 
     QString driverFolder_;

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -75,13 +74,6 @@ void videoSource::setCaptureScreen(int width, int height, int extended)
         } else {
             qDebug() << "虚拟显示创建失败";
         }
-        // The capture devices this system offers, as a diagnostic.
-        int index = 0;
-        std::printf("Device %d: %s\n", index++, kMainDevice);
-        if (VirtualDisplayFacade::instance()->exists()) {
-            std::printf("Device %d: %s\n", index++, kExtendedDevice);
-        }
-        std::fflush(stdout);
         device = kExtendedDevice;
     }
     std::lock_guard<std::mutex> guard(settingsLock_);
@@ -334,6 +326,4 @@ void videoSource::processingThread()
             observer_(captureUs, nowUs());
         }
     }
-    std::printf("processor free all::::::::::::::::\n");
-    std::fflush(stdout);
 }

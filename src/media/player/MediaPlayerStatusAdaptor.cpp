@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <iostream>
 
 MediaPlayerStatusAdaptor::MediaPlayerStatusAdaptor(QObject*)
     : QObject(nullptr)
@@ -87,7 +86,7 @@ std::optional<qlonglong> MediaPlayerStatusAdaptor::readNumber(const std::string&
 
 void MediaPlayerStatusAdaptor::onSendFile(const std::string& file, const std::string&, const std::string&)
 {
-    std::cout << "got file url:::::::::::::" << file << std::endl;
+    qDebug().noquote() << QString::fromStdString("got file url:::::::::::::" + file);
     if (getMediaType(extensionOf(file)) == "image") {
         emit startDownload(QString::fromStdString(file));
     }

@@ -91,9 +91,8 @@ void MirrorPointerInput::move(QPoint at, QSize frame)
         // Moves count only between a press that was sent and its release.
         if (map_(x, y)) {
             lastMapped_ = QPointF(x, y);
+            // Not logged: a drag sends dozens of moves a second.
             remoteControlSource_->onTouchMove(RemoteMouseEvent(kTouchId, x, y));
-            qDebug() << "move"
-                     << "x-------------" << x << "y----------" << y;
         }
     }
 }

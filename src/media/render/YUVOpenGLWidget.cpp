@@ -206,9 +206,14 @@ void YUVOpenGLWidget::drawVideo()
     // The screen under the widget can change; its current ratio decides the device pixels.
     pixelRatio_ = devicePixelRatioF();
     shownRect_ = PictureRect::fit(QSize(videoW_, videoH_), size(), pixelRatio_);
-    qDebug() << "videoW" << videoW_ << "videoH" << videoH_ << "widgetWidth" << width() << "widgetHeight" << height()
-             << "newWidth" << shownRect_.device.width() << "newHeight" << shownRect_.device.height() << "scale"
-             << pixelRatio_;
+    // The first frame and each change of picture or place: a record per frame would flood the log.
+    if (QSize(videoW_, videoH_) != loggedVideoSize_ || shownRect_.device != loggedDeviceRect_) {
+        loggedVideoSize_ = QSize(videoW_, videoH_);
+        loggedDeviceRect_ = shownRect_.device;
+        qDebug() << "videoW" << videoW_ << "videoH" << videoH_ << "widgetWidth" << width() << "widgetHeight" << height()
+                 << "newWidth" << shownRect_.device.width() << "newHeight" << shownRect_.device.height() << "scale"
+                 << pixelRatio_;
+    }
     renderer_.draw(shownRect_.device);
 }
 
@@ -247,6 +252,8 @@ void YUVOpenGLWidget::startPlaying()
     playing_ = true;
     videoW_ = 0;
     videoH_ = 0;
+    // The new stream's first frame is logged again.
+    loggedVideoSize_ = QSize();
     clearTextureColor();
     if (!mirrorControl_ && viewBar_ != nullptr) {
         viewBar_->show();
@@ -546,7 +553,6 @@ bool YUVOpenGLWidget::convertPoints(float& x, float& y)
     const QRectF& picture = shown.logical;
     x = float(int(x - float(picture.x()))) * (float(kReceiverWidth) / float(picture.width()));
     y = float(int(y - float(picture.y()))) * (float(kReceiverHeight) / float(picture.height()));
-    std::printf("width:::%d::::%d::::height:%d::%d\n", width(), videoW_, height(), videoH_);
     return true;
 }
 

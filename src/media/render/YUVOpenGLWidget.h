@@ -135,6 +135,9 @@ private:
     double pixelRatio_ = 0.0;
     // Where the picture was last drawn.
     PictureRect shownRect_;
+    // What the last drawing record logged.
+    QSize loggedVideoSize_;
+    QRect loggedDeviceRect_;
 
     // View-page overlay (null in the mirror control build).
     QPushButton* fullScreenButton_ = nullptr;

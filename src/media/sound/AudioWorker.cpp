@@ -29,8 +29,14 @@ void AudioWorker::start()
     output_ = new QAudioOutput(format_);
     // The system's default buffer holds a quarter of a second, and that much would be heard late.
     output_->setBufferSize(bytesPerMs() * kOutputBufferMs);
-    connect(output_, &QAudioOutput::stateChanged, this, [this](QAudio::State state) {
-        qDebug() << "Audio State:" << state;
+    connect(output_, &QAudioOutput::stateChanged, this, [this, afterUnderrun = false](QAudio::State state) mutable {
+        // Underruns come and go with every late packet: counted, and neither they nor the resumption after them
+        // logged one by one.
+        const bool underrun = state == QAudio::IdleState && output_->error() == QAudio::UnderrunError;
+        if (!underrun && !(afterUnderrun && state == QAudio::ActiveState)) {
+            qDebug() << "Audio State:" << state;
+        }
+        afterUnderrun = underrun;
         // An underrun leaves the output idle; whatever is pending can go at once.
         if (state == QAudio::IdleState) {
             if (output_->error() == QAudio::UnderrunError) {

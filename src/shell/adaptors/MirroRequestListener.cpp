@@ -4,7 +4,7 @@
 #include "cast/core/ZkMessage.h"
 #include "cast/mirror/MirroControlProcessor.h"
 
-#include <iostream>
+#include <QDebug>
 
 MirroRequestListener::MirroRequestListener()
     : QObject(nullptr)
@@ -33,6 +33,6 @@ void MirroRequestListener::onInviteRequestToDevice(const std::string& deviceId, 
     const std::string& deviceName, const std::string& from, const std::string& reason)
 {
     const auto message = MirroControlProcessor::inviteResponseMessage(deviceId, result, deviceName, from, reason);
-    std::cout << kSendTrace << message->toString() << std::endl;
+    qDebug().noquote() << QString::fromStdString(kSendTrace + message->toString());
     DiZazaDuviriCore::getInstance()->sendMessage(ZkMessage::wrapForDevice(deviceId, *message));
 }

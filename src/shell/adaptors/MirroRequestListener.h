@@ -10,7 +10,7 @@ class MirroRequestListener : public QObject, public IMirroRequestListener
 {
     Q_OBJECT
 public:
-    // Printed on standard output, directly followed by the answer's unwrapped text.
+    // Logged as a debug record, directly followed by the answer's unwrapped text.
     static constexpr const char* kSendTrace = "got to send string::::::::::::::::";
 
     MirroRequestListener();

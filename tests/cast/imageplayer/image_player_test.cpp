@@ -5,6 +5,7 @@
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -211,7 +212,7 @@ struct TraceCase
     bool traced;
 };
 
-TEST(ImagePlayer, ViewShutDownEndAndCropMessagesAreTracedOnStandardOutput)
+TEST(ImagePlayer, ViewShutDownEndAndCropMessagesAreTracedInTheLog)
 {
     serverLog();
     const TraceCase cases[] = {
@@ -226,9 +227,10 @@ TEST(ImagePlayer, ViewShutDownEndAndCropMessagesAreTracedOnStandardOutput)
     };
     for (const auto& row : cases) {
         const std::string text = player(row.action, row.data);
-        testing::internal::CaptureStdout();
+        LogCapture debug(QtDebugMsg);
         TestHub::deliver(text);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), row.traced ? "message:::::" + text + "\n" : "") << text;
+        const auto records = debug.take();
+        EXPECT_EQ(std::count(records.begin(), records.end(), "message:::::" + text), row.traced ? 1 : 0) << text;
     }
 }
 

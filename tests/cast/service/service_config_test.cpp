@@ -1,6 +1,7 @@
 #include "cast/service/AirplayServer.h"
 #include "cast/service/MiracastServer.h"
 #include "cast/service/WebSocketServer.h"
+#include "support/LogCapture.h"
 #include "support/OutboundCase.h"
 #include "support/TestHub.h"
 
@@ -92,9 +93,9 @@ TEST(Services, MiracastAnnouncesItsInitWithTheStoredName)
 {
     TestHub::server();
     MiracastServer miracast;
-    testing::internal::CaptureStdout();
+    LogCapture debug(QtDebugMsg);
     miracast.init();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MiracastServer initialized with device name: \n");
+    EXPECT_EQ(debug.take(), std::vector<std::string> { "MiracastServer initialized with device name: " });
 }
 
 } // namespace

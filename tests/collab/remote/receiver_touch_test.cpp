@@ -4,6 +4,7 @@
 #include "cast/remotecontrol/ZkRemoteControlManager.h"
 #include "collab/remote/ZkRemoteControlListener.h"
 #include "support/FakeDisplayLayout.h"
+#include "support/LogCapture.h"
 #include "support/RecordingMouseEventPoster.h"
 #include "support/TestHub.h"
 
@@ -191,6 +192,25 @@ TEST_F(ReceiverTouch, InjectingThreadsAndSwitchingReceptionNeverDeadlock)
     EXPECT_GT(downs, 0);
     EXPECT_GT(ups, 0);
     EXPECT_EQ(lastButton, IMouseEventPoster::Kind::LeftUp);
+}
+
+// A receiver's drag sends dozens of moves a second: its ends are logged, its moves are not.
+TEST_F(ReceiverTouch, ADragLogsItsEndsOnly)
+{
+    listen(kOneDisplay);
+    LogCapture debug(QtDebugMsg);
+    TestHub::deliver(touch("Down", 10, 10));
+    for (int i = 1; i <= 20; ++i) {
+        TestHub::deliver(touch("Move", 10 + i, 10 + i));
+    }
+    TestHub::deliver(touch("Up", 30, 30));
+    std::vector<std::string> mouse;
+    for (const std::string& record : debug.take()) {
+        if (record.rfind("Mouse ", 0) == 0) {
+            mouse.push_back(record);
+        }
+    }
+    EXPECT_EQ(mouse, (std::vector<std::string> { "Mouse pressed at: 10 10", "Mouse release at: 30 30" }));
 }
 
 } // namespace

@@ -287,6 +287,20 @@ TEST_F(VideoSourceTest, ChoosingTheExtendedScreenLogsWhetherItsDisplayWasCreated
     EXPECT_EQ(source->deviceName(), "Capture screen 0");
 }
 
+// The capture is quiet on standard output: choosing either screen and a whole run print nothing.
+TEST_F(VideoSourceTest, NothingIsPrintedOnStandardOutput)
+{
+    auto source = lavfiSource(64, 64);
+    testing::internal::CaptureStdout();
+    source->setCaptureScreen(2560, 1440, 100);
+    source->setCaptureScreen(1920, 1080, 0);
+    source->start();
+    const bool sent = waitForMedia(2);
+    source->stop();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(sent);
+}
+
 TEST_F(VideoSourceTest, NoMainDisplayMeansNoCapture)
 {
     auto source = std::make_shared<videoSource>(videoSource::Inputs {

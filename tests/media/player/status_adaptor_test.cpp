@@ -2,6 +2,7 @@
 #include "DesktopSandbox.h"
 #include "media/player/FileDownloader.h"
 #include "media/player/MediaPlayerStatusAdaptor.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestHub.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -100,8 +103,15 @@ TEST(StatusAdaptor, ReportsBecomeSignals)
     ASSERT_EQ(preview.count(), 1);
     EXPECT_EQ(preview.at(0).at(0).value<std::string>(), "file-2");
 
+    // A sent file is logged, not printed.
+    testing::internal::CaptureStdout();
+    LogCapture debug(QtDebugMsg);
     adaptor.onSendFile("http://10.0.0.5/movie.MP4", "", "tv1");
     adaptor.onSendFile("http://10.0.0.5/shot.png?v=1", "", "tv1");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(debug.take(),
+        (std::vector<std::string> { "got file url:::::::::::::http://10.0.0.5/movie.MP4",
+            "got file url:::::::::::::http://10.0.0.5/shot.png?v=1" }));
     ASSERT_EQ(download.count(), 1);
     EXPECT_EQ(download.at(0).at(0).toString(), "http://10.0.0.5/shot.png?v=1");
 }

@@ -1,5 +1,6 @@
 // Pointer input on the mirror control view: the mapping into the receiver's space and what is sent when.
 #include "ViewHarness.h"
+#include "support/LogCapture.h"
 #include "support/TestHub.h"
 
 #include <QApplication>
@@ -180,6 +181,26 @@ TEST_F(PointerEvents, TouchesAreSentOnlyBetweenASentDownAndItsUp)
     EXPECT_EQ(sent(),
         (std::vector<std::string> {
             touch("down", "100.0", "120.0"), touch("move", "110.0", "130.0"), touch("up", "120.0", "140.0") }));
+}
+
+// A drag in remote control sends dozens of moves a second: none of them prints a line or leaves a record.
+TEST_F(PointerEvents, ADragLogsItsEndsOnlyAndPrintsNothing)
+{
+    h.view->slot_RemoteControl("rx-42");
+    showPicture();
+    LogCapture debug(QtDebugMsg);
+    testing::internal::CaptureStdout();
+    press({ 50, 60 });
+    for (int i = 1; i <= 20; ++i) {
+        move({ 50 + i, 60 + i });
+    }
+    release({ 70, 80 });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const auto records = debug.take();
+    ASSERT_EQ(records.size(), 2u) << testing::PrintToString(records);
+    EXPECT_EQ(records.front().rfind("down ", 0), 0u) << records.front();
+    EXPECT_EQ(records.back().rfind("up ", 0), 0u) << records.back();
+    EXPECT_EQ(sent().size(), 1u + 1 + 20 + 1) << "start, down, the moves and up are all sent";
 }
 
 TEST_F(PointerEvents, AStrokeOpenedWhenThePictureGoesAwayIsClosedAtItsLastPoint)

@@ -1,10 +1,12 @@
 // The renderer on the test X server with Mesa's OpenGL: frames are drawn and read back from the framebuffer.
 #include "ViewHarness.h"
+#include "support/LogCapture.h"
 
 #include <QPointer>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +223,27 @@ TEST(Renderer, FullScreenWithoutItsOwnContextChangesNothing)
     EXPECT_FALSE(view.isShowFullScreen());
     EXPECT_EQ(view.size(), QSize(528, 360));
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+}
+
+// Frames are not logged one by one: the first frame and each change of picture size leave one record.
+TEST(Renderer, OnlyTheFirstFrameAndChangesOfSizeAreLogged)
+{
+    ViewHarness h(true, QSize(640, 360));
+    ASSERT_TRUE(h.exposed);
+    h.view->startPlaying();
+    const auto grey = I420TestFrame::fromRgb(128, 128, 128);
+    LogCapture debug(QtDebugMsg);
+    for (const QSize size : { QSize(640, 360), QSize(640, 360), QSize(640, 360), QSize(320, 240), QSize(320, 240) }) {
+        ASSERT_TRUE(h.deliver(I420TestFrame::solid(size.width(), size.height(), grey)));
+        h.grab();
+    }
+    std::vector<std::string> drawn;
+    for (const std::string& record : debug.take()) {
+        if (record.rfind("videoW ", 0) == 0) {
+            drawn.push_back(record.substr(0, record.find(" widgetWidth")));
+        }
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string> { "videoW 640 videoH 360", "videoW 320 videoH 240" }));
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 // The sound output on the test sound server: what is played is recorded back from the null sink's monitor.
 #include "ToneSource.h"
 #include "media/sound/AudioPlayer.h"
+#include "support/LogCapture.h"
 #include "support/MonitorRecorder.h"
 
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,6 +84,34 @@ TEST_F(AudioPlayerOnSink, BacklogIsBoundedByDroppingOldestBlocks)
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.droppedBlocks() > 0; }, kWaitMs));
     const int bytesPerMs = 48000 * 2 * 2 / 1000;
     EXPECT_LE(player.pendingBytes(), 300 * bytesPerMs + 20 * bytesPerMs);
+}
+
+// A feed that falls behind runs the output dry again and again: each underrun is counted, not logged.
+TEST_F(AudioPlayerOnSink, UnderrunsAreCountedNotLoggedOneByOne)
+{
+    AudioPlayer player;
+    player.setFormat(2, 48000);
+    ToneSource tone(48000, 2, kToneHz, 20);
+    LogCapture debug(QtDebugMsg);
+    std::atomic<bool> enough { false };
+    std::thread feeder([&] {
+        // Half speed: 20 ms of sound every 40 ms.
+        while (!enough) {
+            tone.play(
+                200, [&](std::vector<unsigned char> b) { player.slotPlayPcm(b); }, 0.5);
+        }
+    });
+    const bool dry = QTest::qWaitFor([&] { return player.underruns() >= 3; }, kWaitMs);
+    enough = true;
+    feeder.join();
+    ASSERT_TRUE(dry) << player.underruns() << " underruns";
+    std::vector<std::string> states;
+    for (const std::string& record : debug.take()) {
+        if (record.rfind("Audio State:", 0) == 0) {
+            states.push_back(record);
+        }
+    }
+    EXPECT_LE(states.size(), 2u) << testing::PrintToString(states);
 }
 
 TEST(AudioPlayer, WithoutWorkerNothingIsPlayedAndFilesAreRefused)

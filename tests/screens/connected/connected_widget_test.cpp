@@ -326,10 +326,10 @@ TEST_P(SourceMenu, OpensBelowTheArrowAndSetsTheSource)
     EXPECT_EQ(page->isExtend(), c.chooseExtend);
     EXPECT_EQ(page->extendScreenAction()->isIconVisibleInMenu(), c.chooseExtend);
     EXPECT_EQ(page->fullScreenAction()->isIconVisibleInMenu(), !c.chooseExtend);
+    // The driver scripts exist only on Windows: their absence here is not logged.
     LogCapture warnings(QtWarningMsg);
     EXPECT_EQ(page->getCurrentSource(), c.chooseExtend ? "extendScreen" : "fullScreen");
-    EXPECT_EQ(warnings.take(),
-        std::vector<std::string> { c.chooseExtend ? "add_device.bat not found!" : "delete_device.bat not found!" });
+    EXPECT_EQ(warnings.take(), std::vector<std::string> {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, SourceMenu,
@@ -348,27 +348,25 @@ struct DestroyCase
 {
     std::string label;
     bool extend;
-    size_t closes;
 };
 
 class PageDestroyed : public ConnectedPage, public ::testing::WithParamInterface<DestroyCase>
 {
 };
 
-// The extended-screen manager closes once on its own way out; the page closes a chosen extended screen first.
-TEST_P(PageDestroyed, ClosesAChosenExtendedScreen)
+// Closing the extended screen on the way out (twice for a chosen one) leaves no Windows-only warning.
+TEST_P(PageDestroyed, ClosesQuietly)
 {
     if (GetParam().extend) {
         page->onExtendScreenTriggered();
     }
     LogCapture warnings(QtWarningMsg);
     page.reset();
-    const auto records = warnings.take();
-    EXPECT_EQ(size_t(std::count(records.begin(), records.end(), "delete_device.bat not found!")), GetParam().closes);
+    EXPECT_EQ(warnings.take(), std::vector<std::string> {});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PageDestroyed,
-    ::testing::Values(DestroyCase { "Extend", true, 2 }, DestroyCase { "FullScreen", false, 1 }), CaseLabel {});
+    ::testing::Values(DestroyCase { "Extend", true }, DestroyCase { "FullScreen", false }), CaseLabel {});
 
 class WaitingPanel : public ConnectedPage
 {

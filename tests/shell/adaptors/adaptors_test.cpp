@@ -12,6 +12,7 @@
 #include "shell/adaptors/mediaPusherListener.h"
 #include "shell/adaptors/mediaSinkListener.h"
 #include "support/CaseLabel.h"
+#include "support/LogCapture.h"
 #include "support/SentTexts.h"
 #include "support/TestHub.h"
 
@@ -20,13 +21,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -358,47 +357,6 @@ TEST(Adaptors, DiscoveryResultsKeepTheSearchersOrder)
     }
 }
 
-// Standard output at descriptor level; read before anything else flushes it, so only flushed text shows.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-    {
-        std::fflush(stdout);
-        EXPECT_EQ(pipe(fds_), 0);
-        fcntl(fds_[0], F_SETFL, O_NONBLOCK);
-        saved_ = dup(STDOUT_FILENO);
-        dup2(fds_[1], STDOUT_FILENO);
-    }
-    ~StdoutCapture() { restore(); }
-    std::string flushedText()
-    {
-        std::string text;
-        char buffer[4096];
-        ssize_t n = 0;
-        while ((n = read(fds_[0], buffer, sizeof buffer)) > 0) {
-            text.append(buffer, size_t(n));
-        }
-        return text;
-    }
-    void restore()
-    {
-        if (saved_ < 0) {
-            return;
-        }
-        std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
-        close(fds_[0]);
-        close(fds_[1]);
-        saved_ = -1;
-    }
-
-private:
-    int fds_[2] = { -1, -1 };
-    int saved_ = -1;
-};
-
 struct InvitationCase
 {
     std::string label;
@@ -417,17 +375,15 @@ class InvitationAnswer : public testing::TestWithParam<InvitationCase>
 {
 };
 
-TEST_P(InvitationAnswer, PrintsThenSendsTheExactText)
+TEST_P(InvitationAnswer, LogsThenSendsTheExactText)
 {
     const InvitationCase c = GetParam();
     TestHub::server();
     MirroRequestListener adaptor;
-    StdoutCapture out;
+    LogCapture debug(QtDebugMsg);
     const auto sent
         = SentTexts::during([&] { adaptor.onInviteRequestToDevice("dev-1", c.result, "Desk", c.from, c.reason); });
-    const std::string printed = out.flushedText();
-    out.restore();
-    EXPECT_EQ(printed, std::string("got to send string::::::::::::::::") + c.inner + "\n");
+    EXPECT_EQ(debug.take(), std::vector<std::string> { "got to send string::::::::::::::::" + c.inner });
     EXPECT_EQ(sent, std::vector<std::string> { SentTexts::wrapped("dev-1", c.inner) });
 }
 
