@@ -221,6 +221,8 @@ void MainWindow::initMainWindow()
     m_dlgChooseUpdate = new DlgChooseUpdate(this);
 
     m_mirrorTimer = new QTimer(this);
+    // The user waits on it: it must not end early, as a coarse timer may.
+    m_mirrorTimer->setTimerType(Qt::PreciseTimer);
 
     m_messageBubble = new MessageBubble(tr("MirrorControl disable"), this);
     m_messageBubble->setSize(kToastWidth);

@@ -42,6 +42,7 @@ class NetWorkManager;
 class QCloseEvent;
 class QAction;
 class QComboBox;
+class QFileDialog;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
@@ -255,6 +256,8 @@ private:
     CustomMessageBox* m_connectFailedBox = nullptr;
     bool m_isInvitePanelShown = false;
     QPointer<MirrorInfoWidget> m_invitePanel;
+    // The notice that mirroring waits for mirror control to end; it has no parent.
+    QPointer<MirrorInfoWidget> m_mirrorRefusalPanel;
     PendingPermission m_pendingPermission = PendingPermission::None;
     // Set by the mirror control area while its window exists: its top-level window and stream view.
     QPointer<QWidget> m_mirrorControlWindow;
@@ -293,6 +296,8 @@ private:
     // After the service stopped and before the casting layer goes: the view's farewell still reaches the hub.
     void releaseMirrorControlWindow();
     void requestControlPermission(PendingPermission request, const std::function<void()>& onCancel);
+    // The connection ended: the permission wait and the share dialog close without an answer.
+    void closePermissionRequests();
     void endMirrorControl();
     void shareSelectedFiles();
     // The video control's previous, next and chosen file move along the shared media list.
@@ -306,6 +311,8 @@ private:
     QStringList m_selectedFiles;
     std::vector<ZkFileInfo> m_sharedMediaFiles;
     int m_currentFileIndex = 0;
+    // Open while the user picks what to share.
+    QPointer<QFileDialog> m_shareDialog;
 
     // ---- image share (MainWindowImages.cpp) ----
 public:

@@ -112,6 +112,17 @@ void MainWindow::requestControlPermission(PendingPermission request, const std::
     m_mirrorWaitingWidget->show();
 }
 
+void MainWindow::closePermissionRequests()
+{
+    // Closing ends the panel's timeout: the receiver that is gone hears no cancel later.
+    if (m_mirrorWaitingWidget) {
+        m_mirrorWaitingWidget->close();
+    }
+    if (m_shareDialog) {
+        m_shareDialog->reject();
+    }
+}
+
 void MainWindow::slot_OnRequestMirrorControl()
 {
     requestControlPermission(PendingPermission::MirrorControl, nullptr);
@@ -237,7 +248,10 @@ void MainWindow::slot_OnResponseShareItems(bool isPermitted)
     dialog.setWindowTitle(tr("Ostreva"));
     dialog.setWindowIcon(QIcon(":/res/ic_LOGO.png"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (dialog.exec() == QDialog::Accepted) {
+    m_shareDialog = &dialog;
+    const int answer = dialog.exec();
+    m_shareDialog = nullptr;
+    if (answer == QDialog::Accepted) {
         // The permission may have been taken away while the dialog was open.
         if (!isModerator()) {
             return;

@@ -168,11 +168,16 @@ void MainWindow::deleteWithWindow(QWidget* panel)
 void MainWindow::slot_RequestMirror()
 {
     if (isMirrorControlWindowShown()) {
+        // One notice at a time; the connection's end closes it too.
+        if (m_mirrorRefusalPanel) {
+            m_mirrorRefusalPanel->close();
+        }
         auto* refusal = new MirrorInfoWidget(false, nullptr);
         refusal->initMirrorWaitingWidget(tr("Mirror"),
             tr("We're sorry to inform that 'Mirror' and\n'Mirror control' cannot be turned on at\nthe same time."),
             "OK");
         deleteWithWindow(refusal);
+        m_mirrorRefusalPanel = refusal;
         refusal->show();
         return;
     }
@@ -384,9 +389,14 @@ void MainWindow::onConnectionEnded()
     m_virtualDevicesButton->hide();
     m_whiteBoardButton->hide();
     m_pendingPermission = PendingPermission::None;
+    // Every panel and dialog the connection opened closes with it, unanswered.
     m_mirrorTimer->stop();
     m_connectedWidget->closeMirrorWaitingWidget();
     closeInvitePanelUnanswered();
+    if (m_mirrorRefusalPanel) {
+        m_mirrorRefusalPanel->close();
+    }
+    closePermissionRequests();
 
     clearConnectPageSelection();
     showConnectDeviceWidget();

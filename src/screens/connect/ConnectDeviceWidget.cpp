@@ -182,6 +182,8 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
 
     m_connectTimer = new QTimer(this);
     m_connectTimer->setSingleShot(true);
+    // A coarse timer may give up on the receiver up to 5 % early.
+    m_connectTimer->setTimerType(Qt::PreciseTimer);
     m_connectTimer->setInterval(kConnectTimeoutMs);
     connect(m_connectTimer, &QTimer::timeout, this, &ConnectDeviceWidget::onConnectTimeout);
 

@@ -309,6 +309,8 @@ void ConnectDeviceWidget::NeedCheckDeviceSSID(std::string name, std::string id)
     if (m_msgBox) {
         m_msgBox->hide();
     }
+    // The wait is for the receiver, not for the user typing the code: it pauses while the dialog is open.
+    m_connectTimer->stop();
     closeSessionDialog();
     auto* dialog = new inputDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -318,6 +320,9 @@ void ConnectDeviceWidget::NeedCheckDeviceSSID(std::string name, std::string id)
         dialog->deleteLater();
         if (attemptIs(attempt) && m_sessionDialog == dialog) {
             DiZazaDuviri::getInstance()->getDeviceManager()->checkSSID(code.toStdString(), id);
+            // A fresh wait for the receiver's answer to the code.
+            m_connectTimer->start();
+            showWaitMessage(true);
         }
     });
     connect(dialog, &inputDialog::signOnCancelInput, this, [this, dialog, attempt] {

@@ -2,6 +2,7 @@
 
 #include "media/MediaResources.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -56,6 +57,8 @@ MirrorInfoWidget::MirrorInfoWidget(bool showProgress, QWidget* parent)
         connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
     }
     m_timer = new QTimer(this);
+    // A coarse timer may fire up to 5 % early: an answer given in the last half second would be refused.
+    m_timer->setTimerType(Qt::PreciseTimer);
 }
 
 MirrorInfoWidget::~MirrorInfoWidget() = default;
@@ -98,7 +101,7 @@ void MirrorInfoWidget::initMirrorWaitingWidget(QString title, QString text, QStr
 {
     setFixedSize(362, 202);
     QWidget* titleBar = makeTitleBar(title, 340, false);
-    // Closing only hides the panel: a running timeout still refuses when it ends.
+    // Closing only hides the panel and ends its timeout; nothing is answered.
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     QWidget* centre = makeCentre(text, 116);
@@ -215,6 +218,19 @@ void MirrorInfoWidget::finish(int decision)
     } else {
         reject();
     }
+}
+
+void MirrorInfoWidget::closeEvent(QCloseEvent* event)
+{
+    // Also for a panel closed while hidden, which the dialog's own close does not reject.
+    stopTimer();
+    QDialog::closeEvent(event);
+}
+
+void MirrorInfoWidget::done(int result)
+{
+    stopTimer();
+    QDialog::done(result);
 }
 
 void MirrorInfoWidget::mousePressEvent(QMouseEvent* event)

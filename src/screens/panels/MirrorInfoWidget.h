@@ -27,7 +27,8 @@ public:
     void initMirrorWaitingWidget(QString title, QString text, QString cancelText);
     void initMirrorInfoWidget(QString title, QString text, QString cancelText, QString okText);
 
-    // Stores the callback and (re)starts the timeout after which the panel refuses on its own.
+    // Stores the callback and (re)starts the timeout after which the panel refuses on its own. A panel closed
+    // in any way (its owner, its close button, accept or reject) stops the timeout: it never answers later.
     void setCallBack(const std::function<void()>& callback);
     bool getUserDecision() const { return m_decision == 1; }
     void stopTimer();
@@ -44,6 +45,7 @@ public:
 public slots:
     void onCancel();
     void onOk();
+    void done(int result) override;
 
 signals:
     void cancel();
@@ -53,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

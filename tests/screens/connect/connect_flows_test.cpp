@@ -205,7 +205,7 @@ TEST_F(ConnectPageTest, SessionIdDemandAsksAndSendsTheCode)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(boxShown());
     EXPECT_EQ(dialog->findChild<QLabel*>("titleLabel")->text(), "Session ID for R");
-    EXPECT_TRUE(page->connectTimer()->isActive()) << "the timeout still runs while the dialog is open";
+    EXPECT_FALSE(page->connectTimer()->isActive()) << "the wait runs on while the user types the code";
 
     QTest::keyClicks(dialog->findChild<QLineEdit*>("lineEdit"), "1234");
     QPointer<inputDialog> watched(dialog);
@@ -214,6 +214,8 @@ TEST_F(ConnectPageTest, SessionIdDemandAsksAndSendsTheCode)
         std::vector<std::string> {
             R"({"address":"device","action":"checkSSID","data":{"SSID":"1234","deviceId":"dev-1"}})" });
     EXPECT_TRUE(waitUntil([&] { return watched.isNull(); })) << "each demand's dialog goes when it is answered";
+    EXPECT_TRUE(page->connectTimer()->isActive()) << "no new wait for the receiver's answer to the code";
+    EXPECT_TRUE(boxShown());
 
     // Asked again: a new dialog; Cancel disconnects and no failure follows.
     hubSays(device("onNeedCheckSSID", R"({"deviceId":"dev-1","name":"R"})"));
@@ -392,7 +394,6 @@ INSTANTIATE_TEST_SUITE_P(ConnectPage, LateEvent,
         LateCase { "JoinReplyAfterFailure", Ending::Failure, Late::JoinReply },
         LateCase { "DelayedConnectAfterCancel", Ending::Cancel, Late::DelayedConnect },
         LateCase { "DelayedConnectAfterFailure", Ending::Failure, Late::DelayedConnect },
-        LateCase { "SessionCodeAfterTimeout", Ending::Timeout, Late::SessionCode },
         LateCase { "SessionCodeAfterFailure", Ending::Failure, Late::SessionCode }),
     CaseLabel());
 

@@ -125,15 +125,23 @@ INSTANTIATE_TEST_SUITE_P(Ways, PanelDecision,
             1, 1, true, QDialog::Accepted },
         DecisionCase { "DecisionCloseButtonRefuses", true, [](MirrorInfoWidget& p) { click(p.closeButton()); }, 1, 1,
             false, QDialog::Rejected },
-        // The waiting panel's close button only hides it; the running timeout still refuses later.
-        DecisionCase { "WaitingCloseButtonThenTimeout", false, [](MirrorInfoWidget& p) { click(p.closeButton()); }, 0,
-            1, false, QDialog::Rejected },
+        // The waiting panel's close button only closes it; a closed panel never answers later.
+        DecisionCase { "WaitingCloseButtonEndsTheTimeout", false, [](MirrorInfoWidget& p) { click(p.closeButton()); },
+            0, 0, false, QDialog::Rejected },
         DecisionCase { "EscapeRefusesAQuestion", true, [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); },
             1, 1, false, QDialog::Rejected },
-        DecisionCase { "EscapeHidesTheWaitingPanel", false,
-            [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); }, 0, 1, false, QDialog::Rejected },
+        DecisionCase { "EscapeClosesTheWaitingPanel", false,
+            [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); }, 0, 0, false, QDialog::Rejected },
         DecisionCase {
-            "OwnerCloseThenTimeout", true, [](MirrorInfoWidget& p) { p.close(); }, 0, 1, false, QDialog::Rejected },
+            "OwnerCloseEndsTheTimeout", true, [](MirrorInfoWidget& p) { p.close(); }, 0, 0, false, QDialog::Rejected },
+        DecisionCase { "OwnerRejectEndsTheTimeout", false, [](MirrorInfoWidget& p) { p.reject(); }, 0, 0, false,
+            QDialog::Rejected },
+        DecisionCase { "HiddenThenClosedEndsTheTimeout", true,
+            [](MirrorInfoWidget& p) {
+                p.hide();
+                p.close();
+            },
+            0, 0, false, QDialog::Rejected },
         DecisionCase { "StopTimerThenClose", false,
             [](MirrorInfoWidget& p) {
                 p.stopTimer();

@@ -1,13 +1,16 @@
 // The connect page in the real main window against the simulated receivers, on loopback: discovery, a click,
-// a typed address, both kinds of code, the session code, failures and late answers after Cancel.
+// a typed address, both kinds of code, the session code, failures, late answers after Cancel and the wait.
 #include "platform/hub/sim/SimScript.h"
 #include "screens/connect/ConnectDeviceWidget.h"
 #include "screens/connect/CustomListItem.h"
+#include "screens/connected/ConnectedWidget.h"
 #include "screens/widgets/CustomMessageBox.h"
 #include "screens/widgets/SearchLineEdit.h"
 #include "screens/widgets/inputDialog.h"
 #include "services/ConfigManager.h"
 #include "support/CaseLabel.h"
+#include "support/Envelope.h"
+#include "support/HubTraffic.h"
 #include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
 
@@ -17,11 +20,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
 constexpr int kBoard = 9000;
 constexpr int kBox = 9001;
+
+constexpr int kShortWaitMs = 300;
 
 class ConnectEndToEnd : public ShellFixture
 {
@@ -32,6 +38,13 @@ protected:
         o.hub = Hub::Sim;
         return o;
     }
+
+public:
+    // Open to the tables' steps.
+    using ShellFixture::click;
+    using ShellFixture::simHub;
+    using ShellFixture::waitUntil;
+    using ShellFixture::window;
 
     ConnectDeviceWidget* page() const { return window()->connectDeviceWidget(); }
 
@@ -75,6 +88,24 @@ protected:
     }
 
     size_t connectsReceived() const { return simHub()->receivedCount("zktclient", "connect"); }
+
+    static QPushButton* buttonOf(QWidget* dialog, const QString& text)
+    {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text() == text) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    // Time passes on a precise timer: a wait that started before it has ended by then.
+    void letTimePass(int ms)
+    {
+        bool over = false;
+        QTimer::singleShot(ms, Qt::PreciseTimer, [&over] { over = true; });
+        ASSERT_TRUE(waitUntil([&over] { return over; }, ms + kWaitMs));
+    }
 };
 
 TEST_F(ConnectEndToEnd, DiscoveryListsTheSimulatedReceivers)
@@ -145,29 +176,104 @@ TEST_F(ConnectEndToEnd, SessionCodeConnectsSimBox)
     EXPECT_TRUE(simHub()->receiver(kBox).connected);
 }
 
-TEST_F(ConnectEndToEnd, WrongSessionCodeIsAskedAgainThenTimesOut)
+TEST_F(ConnectEndToEnd, WrongSessionCodeIsAskedAgainWhileTheWaitPauses)
 {
-    page()->setConnectTimeoutMs(5000);
+    page()->setConnectTimeoutMs(kShortWaitMs);
+    QSignalSpy failures(page(), &ConnectDeviceWidget::emitDeviceConnectFailed);
     CustomListItem* row = ShellConnect::rowOf(window(), *simHub(), kBox);
     ASSERT_TRUE(row);
     click(row->connectButton());
     ASSERT_TRUE(waitUntil([&] { return page()->sessionDialog() && page()->sessionDialog()->isVisible(); }));
     QPointer<inputDialog> first = page()->sessionDialog();
     type(first->findChild<QLineEdit*>("lineEdit"), "0000");
-    for (QPushButton* button : first->findChildren<QPushButton*>()) {
-        if (button->text() == "OK") {
-            click(button);
-            break;
-        }
-    }
+    click(buttonOf(first, "OK"));
     ASSERT_TRUE(waitUntil([&] {
         return page()->sessionDialog() && page()->sessionDialog() != first.data()
             && page()->sessionDialog()->isVisible();
     })) << "asked again";
     QPointer<inputDialog> second = page()->sessionDialog();
-    ASSERT_TRUE(waitUntil([&] { return failureBox() != nullptr; }));
+    letTimePass(3 * kShortWaitMs);
+    EXPECT_EQ(failures.count(), 0);
+    ASSERT_TRUE(second && second->isVisible()) << "the wait ended the attempt while the user typed";
+
+    click(buttonOf(second, "Cancel"));
     EXPECT_TRUE(waitUntil([&] { return second.isNull(); })) << "the dialog closes with its attempt";
     EXPECT_FALSE(simHub()->receiver(kBox).connected);
+    EXPECT_EQ(failures.count(), 0);
+}
+
+// The connect wait is for the receiver: once the attempt is over its end reports nothing.
+struct WaitCase
+{
+    std::string label;
+    std::function<void(ConnectEndToEnd&)> act;
+    int failures;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ConnectWait : public ConnectEndToEnd, public testing::WithParamInterface<WaitCase>
+{
+};
+
+TEST_P(ConnectWait, ReportsNoFailureForAnAttemptThatIsOver)
+{
+    const WaitCase& c = GetParam();
+    page()->setConnectTimeoutMs(kShortWaitMs);
+    QSignalSpy failures(page(), &ConnectDeviceWidget::emitDeviceConnectFailed);
+    c.act(*this);
+    letTimePass(3 * kShortWaitMs);
+    EXPECT_EQ(failures.count(), c.failures);
+    EXPECT_FALSE(page()->connectTimer()->isActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sim, ConnectWait,
+    testing::Values(WaitCase { "Cancelled",
+                        [](ConnectEndToEnd& t) {
+                            t.typeAndConnect("NOSUCH");
+                            ASSERT_TRUE(
+                                t.waitUntil([&] { return t.cancelOfWaitBox() && t.cancelOfWaitBox()->isVisible(); }));
+                            t.click(t.cancelOfWaitBox());
+                        },
+                        0 },
+        WaitCase { "Failed",
+            [](ConnectEndToEnd& t) {
+                t.typeAndConnect("127.0.0.77");
+                ASSERT_TRUE(t.waitUntil([] { return ConnectEndToEnd::failureBox() != nullptr; }));
+            },
+            1 }),
+    CaseLabel());
+
+// A coarse timer may give up on the receiver up to a second early.
+TEST_F(ConnectEndToEnd, TheWaitRunsOnAPreciseTimer)
+{
+    typeAndConnect("NOSUCH");
+    ASSERT_TRUE(waitUntil([&] { return page()->waitBox() && page()->waitBox()->isVisible(); }));
+    EXPECT_TRUE(page()->connectTimer()->isActive());
+    EXPECT_EQ(page()->connectTimer()->interval(), ConnectDeviceWidget::kConnectTimeoutMs);
+    EXPECT_EQ(page()->connectTimer()->timerType(), Qt::PreciseTimer);
+}
+
+TEST_F(ConnectEndToEnd, SessionCodeTypedAfterTheWaitWouldHaveEndedStillConnects)
+{
+    page()->setConnectTimeoutMs(kShortWaitMs);
+    QSignalSpy failures(page(), &ConnectDeviceWidget::emitDeviceConnectFailed);
+    CustomListItem* row = ShellConnect::rowOf(window(), *simHub(), kBox);
+    ASSERT_TRUE(row);
+    click(row->connectButton());
+    ASSERT_TRUE(waitUntil([&] { return page()->sessionDialog() && page()->sessionDialog()->isVisible(); }));
+    letTimePass(3 * kShortWaitMs);
+    EXPECT_EQ(failures.count(), 0) << "the wait ran on while the user typed";
+    ASSERT_TRUE(page()->sessionDialog() && page()->sessionDialog()->isVisible());
+    type(page()->sessionDialog()->findChild<QLineEdit*>("lineEdit"), "1234");
+    click(buttonOf(page()->sessionDialog(), "OK"));
+    ASSERT_TRUE(
+        waitUntil([&] { return simHub()->receiver(kBox).connected && window()->connectedWidget()->isVisible(); }));
+    EXPECT_EQ(failures.count(), 0);
+    EXPECT_EQ(failureBox(), nullptr);
 }
 
 struct FailureCase
@@ -228,6 +334,57 @@ TEST_F(ConnectEndToEnd, HeldJoinReplyAfterCancelConnectsNothing)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(connectsReceived(), 0u);
     EXPECT_EQ(failureBox(), nullptr);
+}
+
+// On the recording hub, where the receiver says nothing unless told: the session code sent starts a new wait,
+// which ends in a failure when the receiver never answers the code.
+class RecordedConnect : public ShellFixture
+{
+protected:
+    void inject(const std::string& address, const std::string& action, const std::string& data)
+    {
+        recordHub()->injectText(Envelope(address)(action, data));
+        ASSERT_TRUE(recordHub()->waitDelivered());
+    }
+
+    void letTimePass(int ms)
+    {
+        bool over = false;
+        QTimer::singleShot(ms, Qt::PreciseTimer, [&over] { over = true; });
+        ASSERT_TRUE(waitUntil([&over] { return over; }, ms + kWaitMs));
+    }
+};
+
+TEST_F(RecordedConnect, SendingTheSessionCodeStartsAFreshWait)
+{
+    ConnectDeviceWidget* page = window()->connectDeviceWidget();
+    page->setConnectTimeoutMs(kShortWaitMs);
+    // On the fake interface's network, so the page takes it.
+    page->updataDevice(SearchedDevice("Sim Box", "_zkclient._tcp", "127.0.0.9", kBox, "SN2"));
+    ASSERT_EQ(page->availableRows().size(), 1);
+    QSignalSpy failures(page, &ConnectDeviceWidget::emitDeviceConnectFailed);
+    click(page->availableRows().front()->connectButton());
+    const std::string id = page->connectorId();
+    inject("zktclient", "createSuccess", R"({"id":")" + id + R"(","deviceId":"box1"})");
+    inject("device", "onNeedCheckSSID", R"({"deviceId":"box1","name":"Sim Box"})");
+    ASSERT_TRUE(waitUntil([&] { return page->sessionDialog() && page->sessionDialog()->isVisible(); }));
+    letTimePass(3 * kShortWaitMs);
+    EXPECT_EQ(failures.count(), 0) << "the wait ran on while the user typed";
+
+    recordHub()->clear();
+    inputDialog* dialog = page->sessionDialog();
+    type(dialog->findChild<QLineEdit*>("lineEdit"), "1234");
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == "OK") {
+            click(button);
+            break;
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return failures.count() == 1; })) << "no new wait after the code";
+    const std::vector<HubText> sent = HubText::parseAll(recordHub()->texts());
+    EXPECT_EQ(countOf(sent, "device", "checkSSID"), 1u);
+    EXPECT_EQ(countOf(sent, "zktclient", "disconnect"), 1u) << "the half-open link is closed";
+    EXPECT_NE(ConnectEndToEnd::failureBox(), nullptr);
 }
 
 } // namespace
