@@ -250,12 +250,16 @@ void MainWindow::slot_OnResponseMirro(bool isPermitted)
         qDebug() << "slot_OnResponseMirro: already mirroring";
         return;
     }
-    m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
-
     if (m_connectedWidget->getCurrentSource() == kExtendScreen) {
-        m_videoSource->setCaptureScreen(m_extendScreenWidth, m_extendScreenHeight, kVirtualDisplay);
+        // Without the extended screen there is nothing to send: the page stays idle and says why.
+        if (!m_videoSource->setCaptureScreen(m_extendScreenWidth, m_extendScreenHeight, kVirtualDisplay)) {
+            MessageBubble::showOnce(tr("Virtual display creation failed"), this);
+            return;
+        }
+        m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
         remoteControl()->stopReceiveRemoteData();
     } else {
+        m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
         Utils::capture_primary_screen(
             m_mainScreenWidth, m_mainScreenHeight, m_extendScreenWidth, m_extendScreenHeight, m_totalScreenWidth);
         m_videoSource->setCaptureScreen(m_mainScreenWidth, m_mainScreenHeight, 0);
