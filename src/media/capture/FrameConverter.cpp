@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,23 +14,46 @@ extern "C" {
 #include <libyuv/scale_argb.h>
 
 namespace {
+using OpaqueRows
+    = void (*)(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height);
+
+// Reorders one padded format to RGBA and makes it opaque in the same pass: the frame is read and written once.
+// In place is allowed. Byte k of a pixel is bits 8k..8k+7 of its little-endian word.
+template <int R, int G, int B>
+void opaqueRows(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
+        uint8_t* out = target + static_cast<ptrdiff_t>(y) * targetStride;
+        // Each pixel is read before it is written, so working in place carries nothing between pixels.
+#pragma GCC ivdep
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, in + 4 * x, sizeof pixel);
+            const uint32_t rgba = ((pixel >> (8 * R)) & 0xFFu) | (((pixel >> (8 * G)) & 0xFFu) << 8)
+                | (((pixel >> (8 * B)) & 0xFFu) << 16) | 0xFF000000u;
+            std::memcpy(out + 4 * x, &rgba, sizeof rgba);
+        }
+    }
+}
+
 // Where R, G, B and A (or the unused byte) sit inside one pixel, for the packed formats libyuv can reorder.
 struct PackedLayout
 {
     AVPixelFormat format;
     std::array<uint8_t, 4> rgbaOffsets;
-    bool opaque; // the fourth byte is padding, not alpha
+    OpaqueRows opaque; // set when the fourth byte is padding, not alpha
 };
 
 constexpr PackedLayout kPackedLayouts[] = {
-    { AV_PIX_FMT_BGR0, { 2, 1, 0, 3 }, true },
-    { AV_PIX_FMT_BGRA, { 2, 1, 0, 3 }, false },
-    { AV_PIX_FMT_RGB0, { 0, 1, 2, 3 }, true },
-    { AV_PIX_FMT_RGBA, { 0, 1, 2, 3 }, false },
-    { AV_PIX_FMT_0RGB, { 1, 2, 3, 0 }, true },
-    { AV_PIX_FMT_ARGB, { 1, 2, 3, 0 }, false },
-    { AV_PIX_FMT_0BGR, { 3, 2, 1, 0 }, true },
-    { AV_PIX_FMT_ABGR, { 3, 2, 1, 0 }, false },
+    { AV_PIX_FMT_BGR0, { 2, 1, 0, 3 }, &opaqueRows<2, 1, 0> },
+    { AV_PIX_FMT_BGRA, { 2, 1, 0, 3 }, nullptr },
+    { AV_PIX_FMT_RGB0, { 0, 1, 2, 3 }, &opaqueRows<0, 1, 2> },
+    { AV_PIX_FMT_RGBA, { 0, 1, 2, 3 }, nullptr },
+    { AV_PIX_FMT_0RGB, { 1, 2, 3, 0 }, &opaqueRows<1, 2, 3> },
+    { AV_PIX_FMT_ARGB, { 1, 2, 3, 0 }, nullptr },
+    { AV_PIX_FMT_0BGR, { 3, 2, 1, 0 }, &opaqueRows<3, 2, 1> },
+    { AV_PIX_FMT_ABGR, { 3, 2, 1, 0 }, nullptr },
 };
 
 const PackedLayout* packedLayout(int format)
@@ -102,21 +127,16 @@ bool FrameConverter::convertFast(const AVFrame* frame, int targetWidth, int targ
         source = image_.data();
         sourceStride = stride;
     }
+    if (layout->opaque) {
+        // The padding byte is undefined; RGBA receivers expect opaque pixels, as FFmpeg's scaler writes them.
+        layout->opaque(source, sourceStride, image_.data(), stride, targetWidth, targetHeight);
+        return true;
+    }
     uint8_t shuffle[16];
     for (int i = 0; i < 16; ++i) {
         shuffle[i] = static_cast<uint8_t>(i / 4 * 4 + layout->rgbaOffsets[i % 4]);
     }
-    if (libyuv::ARGBShuffle(source, sourceStride, image_.data(), stride, shuffle, targetWidth, targetHeight) != 0) {
-        return false;
-    }
-    if (layout->opaque) {
-        // The padding byte is undefined; RGBA receivers expect opaque pixels, as FFmpeg's scaler writes them.
-        if (opaqueRow_.size() < static_cast<size_t>(targetWidth)) {
-            opaqueRow_.assign(static_cast<size_t>(targetWidth), 0xFF);
-        }
-        libyuv::ARGBCopyYToAlpha(opaqueRow_.data(), 0, image_.data(), stride, targetWidth, targetHeight);
-    }
-    return true;
+    return libyuv::ARGBShuffle(source, sourceStride, image_.data(), stride, shuffle, targetWidth, targetHeight) == 0;
 }
 
 bool FrameConverter::convertWithScaler(const AVFrame* frame, int targetWidth, int targetHeight)
