@@ -14,13 +14,16 @@ extern "C" {
 #include <libyuv/scale_argb.h>
 
 namespace {
-using OpaqueRows
-    = void (*)(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height);
+// The build may ask for this loop once per vector width (see media/CMakeLists.txt); the processor picks at run time.
+#ifndef OSTREVA_VECTOR_CLONES
+#define OSTREVA_VECTOR_CLONES
+#endif
 
-// Reorders one padded format to RGBA and makes it opaque in the same pass: the frame is read and written once.
+// Reorders a padded format to RGBA and makes it opaque in the same pass: the frame is read and written once.
 // In place is allowed. Byte k of a pixel is bits 8k..8k+7 of its little-endian word.
-template <int R, int G, int B>
-void opaqueRows(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height)
+OSTREVA_VECTOR_CLONES
+void opaqueRows(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height,
+    int redShift, int greenShift, int blueShift)
 {
     for (int y = 0; y < height; ++y) {
         const uint8_t* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
@@ -30,8 +33,8 @@ void opaqueRows(const uint8_t* source, int sourceStride, uint8_t* target, int ta
         for (int x = 0; x < width; ++x) {
             uint32_t pixel;
             std::memcpy(&pixel, in + 4 * x, sizeof pixel);
-            const uint32_t rgba = ((pixel >> (8 * R)) & 0xFFu) | (((pixel >> (8 * G)) & 0xFFu) << 8)
-                | (((pixel >> (8 * B)) & 0xFFu) << 16) | 0xFF000000u;
+            const uint32_t rgba = ((pixel >> redShift) & 0xFFu) | (((pixel >> greenShift) & 0xFFu) << 8)
+                | (((pixel >> blueShift) & 0xFFu) << 16) | 0xFF000000u;
             std::memcpy(out + 4 * x, &rgba, sizeof rgba);
         }
     }
@@ -42,18 +45,18 @@ struct PackedLayout
 {
     AVPixelFormat format;
     std::array<uint8_t, 4> rgbaOffsets;
-    OpaqueRows opaque; // set when the fourth byte is padding, not alpha
+    bool opaque; // the fourth byte is padding, not alpha
 };
 
 constexpr PackedLayout kPackedLayouts[] = {
-    { AV_PIX_FMT_BGR0, { 2, 1, 0, 3 }, &opaqueRows<2, 1, 0> },
-    { AV_PIX_FMT_BGRA, { 2, 1, 0, 3 }, nullptr },
-    { AV_PIX_FMT_RGB0, { 0, 1, 2, 3 }, &opaqueRows<0, 1, 2> },
-    { AV_PIX_FMT_RGBA, { 0, 1, 2, 3 }, nullptr },
-    { AV_PIX_FMT_0RGB, { 1, 2, 3, 0 }, &opaqueRows<1, 2, 3> },
-    { AV_PIX_FMT_ARGB, { 1, 2, 3, 0 }, nullptr },
-    { AV_PIX_FMT_0BGR, { 3, 2, 1, 0 }, &opaqueRows<3, 2, 1> },
-    { AV_PIX_FMT_ABGR, { 3, 2, 1, 0 }, nullptr },
+    { AV_PIX_FMT_BGR0, { 2, 1, 0, 3 }, true },
+    { AV_PIX_FMT_BGRA, { 2, 1, 0, 3 }, false },
+    { AV_PIX_FMT_RGB0, { 0, 1, 2, 3 }, true },
+    { AV_PIX_FMT_RGBA, { 0, 1, 2, 3 }, false },
+    { AV_PIX_FMT_0RGB, { 1, 2, 3, 0 }, true },
+    { AV_PIX_FMT_ARGB, { 1, 2, 3, 0 }, false },
+    { AV_PIX_FMT_0BGR, { 3, 2, 1, 0 }, true },
+    { AV_PIX_FMT_ABGR, { 3, 2, 1, 0 }, false },
 };
 
 const PackedLayout* packedLayout(int format)
@@ -129,7 +132,9 @@ bool FrameConverter::convertFast(const AVFrame* frame, int targetWidth, int targ
     }
     if (layout->opaque) {
         // The padding byte is undefined; RGBA receivers expect opaque pixels, as FFmpeg's scaler writes them.
-        layout->opaque(source, sourceStride, image_.data(), stride, targetWidth, targetHeight);
+        const auto& at = layout->rgbaOffsets;
+        opaqueRows(
+            source, sourceStride, image_.data(), stride, targetWidth, targetHeight, 8 * at[0], 8 * at[1], 8 * at[2]);
         return true;
     }
     uint8_t shuffle[16];
