@@ -145,9 +145,10 @@ inline double rssMiB()
     return procMiB("/proc/self/status", "VmRSS");
 }
 
-inline double privateMiB()
+// Resident anonymous memory (heaps, stacks, the renderer's buffers): what the process made, not mapped files.
+inline double anonymousMiB()
 {
-    return procMiB("/proc/self/smaps_rollup", "Private_Clean") + procMiB("/proc/self/smaps_rollup", "Private_Dirty");
+    return procMiB("/proc/self/status", "RssAnon");
 }
 
 inline int openFiles()

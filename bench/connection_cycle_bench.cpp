@@ -1,6 +1,6 @@
 // Connections one after another, on the whole program and the simulated receivers: connect by a click on the
 // receiver's row, mirror, mirror control, view, an image share offered by the receiver, disconnect. Printed:
-// resident and private memory, threads and open files at start, while connected, and after each disconnect,
+// resident and anonymous memory, threads and open files at start, while connected, and after each disconnect,
 // with the ratio of the memory after the last disconnect to the start and the threads left over, by name.
 #include "BenchProcess.h"
 #include "BenchRatios.h"
@@ -37,12 +37,14 @@ constexpr int kCycles = 10;
 constexpr int kWaitMs = 15000;
 // Long enough for a few frames each way; the figures are about what stays, not about speed.
 constexpr int kMirrorFrames = 10;
+// Past the 30 s after which Qt's thread pool lets an idle thread go.
+constexpr int kIdleAfterMs = 32000;
 
 struct Sample
 {
     std::string when;
     double rssMiB = 0;
-    double privateMiB = 0;
+    double anonMiB = 0;
     int threads = 0;
     int files = 0;
 };
@@ -51,6 +53,7 @@ std::vector<Sample> g_samples;
 std::map<std::string, int> g_startThreads;
 std::map<std::string, int> g_endThreads;
 std::string g_failure;
+Sample g_idle;
 
 void runLoopFor(int ms)
 {
@@ -66,7 +69,7 @@ bool waitFor(const std::function<bool()>& condition)
 
 Sample sample(const std::string& when)
 {
-    return Sample { when, bench::rssMiB(), bench::privateMiB(), bench::threadCount(), bench::openFiles() };
+    return Sample { when, bench::rssMiB(), bench::anonymousMiB(), bench::threadCount(), bench::openFiles() };
 }
 
 std::map<std::string, int> threadNames()
@@ -208,7 +211,6 @@ void BM_ConnectionCycles(benchmark::State& state)
             }
         }
     }
-    g_endThreads = threadNames();
     if (g_samples.size() > 1) {
         const Sample& first = g_samples.front();
         const Sample& last = g_samples.back();
@@ -217,6 +219,9 @@ void BM_ConnectionCycles(benchmark::State& state)
         state.counters["x_start_rss"] = last.rssMiB / first.rssMiB;
         state.counters["threads_left"] = last.threads - first.threads;
     }
+    g_endThreads = threadNames();
+    runLoopFor(kIdleAfterMs);
+    g_idle = sample("then 32 s idle");
     window->close();
     runLoopFor(200);
     startup.finish();
@@ -231,15 +236,19 @@ void printTable()
     }
     std::printf(
         "\nconnection cycles: connect, mirror, mirror control, images, view, disconnect (%d cycles)\n", kCycles);
-    std::printf("%-44s %10s %10s %8s %8s\n", "when", "RSS MiB", "priv MiB", "threads", "files");
+    std::printf("%-44s %10s %10s %8s %8s\n", "when", "RSS MiB", "anon MiB", "threads", "files");
     for (const Sample& s : g_samples) {
-        std::printf("%-44s %10.1f %10.1f %8d %8d\n", s.when.c_str(), s.rssMiB, s.privateMiB, s.threads, s.files);
+        std::printf("%-44s %10.1f %10.1f %8d %8d\n", s.when.c_str(), s.rssMiB, s.anonMiB, s.threads, s.files);
     }
     const Sample& first = g_samples.front();
-    const Sample& last = g_samples.back();
-    std::printf("%-44s %10.2f %10.2f %8d %8d\n", "after last / start (ratio; threads, files: difference)",
-        last.rssMiB / first.rssMiB, last.privateMiB / first.privateMiB, last.threads - first.threads,
-        last.files - first.files);
+    const auto toStart = [&first](const char* what, const Sample& s) {
+        std::printf("%-44s %10.2f %10.2f %8d %8d\n", what, s.rssMiB / first.rssMiB, s.anonMiB / first.anonMiB,
+            s.threads - first.threads, s.files - first.files);
+    };
+    toStart("after last disconnect / start (x; +threads, files)", g_samples.back());
+    std::printf("%-44s %10.1f %10.1f %8d %8d\n", g_idle.when.c_str(), g_idle.rssMiB, g_idle.anonMiB, g_idle.threads,
+        g_idle.files);
+    toStart("then idle / start (x; +threads, files)", g_idle);
     std::printf("%-44s %s\n", "goals", "RSS <= 1.3x start, threads back to the start count");
     std::printf("threads after the last disconnect beyond the start, by name:\n");
     bool any = false;
