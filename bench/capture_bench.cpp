@@ -102,7 +102,8 @@ void BM_Memcpy1080pRgba(benchmark::State& state)
 }
 BENCHMARK(BM_Memcpy1080pRgba)->Unit(benchmark::kMillisecond);
 
-// Conversion of one captured bgr0 frame to the RGBA stream, per path, with the ratio to one memcpy.
+// Conversion of one captured bgr0 frame to the RGBA stream, per path, with the ratio to one memcpy of the
+// stream frame: the two alternate, and the medians are compared.
 void BM_ConvertFrame(benchmark::State& state)
 {
     const int width = static_cast<int>(state.range(0));
@@ -113,18 +114,30 @@ void BM_ConvertFrame(benchmark::State& state)
     int targetHeight = 0;
     FrameConverter::targetSize(width, height, false, &targetWidth, &targetHeight);
     FrameConverter converter(path);
-    double totalMs = 0;
+    const size_t bytes = size_t(targetWidth) * targetHeight * 4;
+    std::vector<uint8_t> from(bytes, 1);
+    std::vector<uint8_t> to(bytes, 0);
+    std::vector<double> convertMs;
+    std::vector<double> copyMs;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        auto start = Clock::now();
         benchmark::DoNotOptimize(converter.convert(frame, targetWidth, targetHeight));
-        totalMs += millisecondsSince(start);
+        convertMs.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        copyMs.push_back(millisecondsSince(start));
+        state.ResumeTiming();
     }
-    const double perFrameMs = totalMs / double(state.iterations());
-    state.SetLabel(path == FrameConverter::Path::Auto ? "libyuv" : "ffmpeg-scaler");
+    const double perFrameMs = bench::percentile(convertMs, 0.5);
+    const double anchorMs = bench::percentile(copyMs, 0.5);
+    state.SetLabel(path == FrameConverter::Path::Auto ? "fast-path" : "ffmpeg-scaler");
     state.counters["ms_per_frame"] = perFrameMs;
-    state.counters["memcpy_ms"] = memcpyAnchorMs();
-    state.counters["x_memcpy"] = perFrameMs / memcpyAnchorMs();
-    state.counters["goal_x_memcpy"] = width * height > FrameConverter::kMaxStreamPixels ? 6 : 3;
+    state.counters["memcpy_ms"] = anchorMs;
+    state.counters["x_memcpy"] = perFrameMs / anchorMs;
+    state.counters["goal_x_memcpy"] = width * height > FrameConverter::kMaxStreamPixels ? 6 : 1.2;
     av_frame_free(&frame);
 }
 BENCHMARK(BM_ConvertFrame)

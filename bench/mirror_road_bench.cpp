@@ -2,12 +2,16 @@
 // the main display and the default sink's monitor captured for a while. Printed: capture-to-hub latency,
 // frames per second and dropped frames, and the process's CPU beside the ffmpeg tool doing the same capture
 // (screen with the cursor and sound in, raw RGBA and 16-bit mono 44100 Hz out), with the ratio. The stand-in
-// receiver's own work on each frame (copy, check, hash) is timed alone, so the ratio can be read without it.
+// receiver's work on each buffer (copy, check, hash) runs on the program's sending threads; the hub counts
+// that thread CPU apart, and the program's own CPU is the process's less it. CPU per thread name is listed.
 #include "BenchProcess.h"
+#include "BenchRatios.h"
 #include "cast/core/DiZazaDuviri.h"
+#include "cast/core/DiZazaDuviriCore.h"
 #include "media/capture/videoSource.h"
 #include "platform/capture/CaptureRegion.h"
 #include "platform/capture/linux/X11DisplayGeometry.h"
+#include "platform/hub/ZkLocalDevice.h"
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/connected/ConnectedWidget.h"
@@ -18,14 +22,17 @@
 #include "support/ShellConnect.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -33,19 +40,20 @@
 
 namespace {
 
-constexpr int kMirrorSeconds = 20;
+constexpr int kMirrorSeconds = 10;
+// Mirroring and the ffmpeg tool take turns, so a change in the machine's load touches both; medians reported.
+constexpr int kRounds = 3;
 constexpr int kWaitMs = 15000;
 constexpr int kShareRepeats = 200;
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the event loop for the given time.
+// Runs the event loop for the given time; the program's own work is all that runs meanwhile.
 void runLoopFor(int ms)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // CPU of the ffmpeg tool capturing the same screen region with the cursor and the default monitor for as long.
@@ -62,17 +70,15 @@ double ffmpegCpuMs(const CaptureRegion& region, int seconds)
     return bench::childCpuMs(std::move(args));
 }
 
-// The stand-in receiver's work on one full-size frame, alone: milliseconds per frame.
-double receiverShareMs(int width, int height)
+double farSideCpuMs()
 {
-    SimMediaIntake intake;
-    const std::string descriptor = videoSource::contructVideoJSON(width, height);
-    const std::vector<char> frame(size_t(width) * height * 4, 7);
-    const auto start = Clock::now();
-    for (int i = 0; i < kShareRepeats; ++i) {
-        intake.take(descriptor, frame);
-    }
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kShareRepeats;
+    const auto device = DiZazaDuviriCore::getInstance()->device();
+    return device ? device->farSideMediaCpuMs() : 0.0;
+}
+
+double median(std::vector<double> values)
+{
+    return bench::percentile(std::move(values), 0.5);
 }
 
 struct Figures
@@ -81,10 +87,12 @@ struct Figures
     double p99Ms = 0;
     double fps = 0;
     double dropped = 0;
-    double appCpuMs = 0;
+    double processCpuMs = 0;
+    double receiverCpuMs = 0;
     double ffmpegCpuMs = 0;
-    double shareMs = 0;
-    double frames = 0;
+    double ratio = 0;
+    double processRatio = 0;
+    std::map<std::string, double> cpuByThread;
 };
 Figures g_figures;
 bool g_ran = false;
@@ -131,18 +139,39 @@ void BM_MirrorRoad1080p(benchmark::State& state)
         latenciesMs.push_back((handOffUs - captureUs) / 1000.0);
     });
 
+    std::vector<double> processMs;
+    std::vector<double> receiverMs;
+    std::vector<double> ffmpegMs;
+    std::vector<double> ratios;
+    std::vector<double> processRatios;
+    std::vector<double> fps;
+    uint64_t delivered = 0;
     for (auto _ : state) {
-        const double cpuBefore = bench::processCpuMs();
         const auto start = Clock::now();
-        QTest::mouseClick(window->connectedWidget()->mirrorButton(), Qt::LeftButton);
-        runLoopFor(kMirrorSeconds * 1000);
-        QTest::mouseClick(window->connectedWidget()->stopButton(), Qt::LeftButton);
-        g_figures.appCpuMs = bench::processCpuMs() - cpuBefore;
+        for (int round = 0; round < kRounds; ++round) {
+            const videoSource::Stats before = window->screenSource()->stats();
+            const double cpuBefore = bench::processCpuMs();
+            const double receiverBefore = farSideCpuMs();
+            const auto threadsBefore = bench::threadCpuMs();
+            QTest::mouseClick(window->connectedWidget()->mirrorButton(), Qt::LeftButton);
+            runLoopFor(kMirrorSeconds * 1000);
+            // Read before Stop: the capture threads end with it.
+            const auto byThread = bench::cpuByThreadName(threadsBefore, bench::threadCpuMs());
+            processMs.push_back(bench::processCpuMs() - cpuBefore);
+            receiverMs.push_back(farSideCpuMs() - receiverBefore);
+            QTest::mouseClick(window->connectedWidget()->stopButton(), Qt::LeftButton);
+            const videoSource::Stats after = window->screenSource()->stats();
+            fps.push_back(double(after.delivered - before.delivered) / kMirrorSeconds);
+            delivered = after.delivered;
+            g_figures.dropped = double(after.dropped);
+            ffmpegMs.push_back(ffmpegCpuMs(region, kMirrorSeconds));
+            ratios.push_back(ffmpegMs.back() > 0 ? (processMs.back() - receiverMs.back()) / ffmpegMs.back() : 0.0);
+            processRatios.push_back(ffmpegMs.back() > 0 ? processMs.back() / ffmpegMs.back() : 0.0);
+            if (round == kRounds / 2) {
+                g_figures.cpuByThread = byThread;
+            }
+        }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-        const videoSource::Stats stats = window->screenSource()->stats();
-        g_figures.frames = double(stats.delivered);
-        g_figures.fps = stats.delivered / double(kMirrorSeconds);
-        g_figures.dropped = double(stats.dropped);
     }
     window->screenSource()->setHandOffObserver(nullptr);
     {
@@ -150,15 +179,19 @@ void BM_MirrorRoad1080p(benchmark::State& state)
         g_figures.p50Ms = bench::percentile(latenciesMs, 0.5);
         g_figures.p99Ms = bench::percentile(latenciesMs, 0.99);
     }
-    g_figures.shareMs = receiverShareMs(region.width, region.height);
-    g_figures.ffmpegCpuMs = ffmpegCpuMs(region, kMirrorSeconds);
-    g_ran = true;
+    g_figures.processCpuMs = median(processMs);
+    g_figures.receiverCpuMs = median(receiverMs);
+    g_figures.ffmpegCpuMs = median(ffmpegMs);
+    g_figures.ratio = median(ratios);
+    g_figures.processRatio = median(processRatios);
+    g_figures.fps = median(fps);
+    g_ran = delivered > 0;
 
     state.counters["latency_p50_ms"] = g_figures.p50Ms;
     state.counters["latency_p99_ms"] = g_figures.p99Ms;
     state.counters["fps"] = g_figures.fps;
     state.counters["dropped"] = g_figures.dropped;
-    state.counters["cpu_ms"] = g_figures.appCpuMs;
+    state.counters["cpu_ms"] = g_figures.processCpuMs - g_figures.receiverCpuMs;
     state.counters["ffmpeg_cpu_ms"] = g_figures.ffmpegCpuMs;
     QMetaObject::invokeMethod(
         qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
@@ -175,24 +208,24 @@ void printTable()
         return;
     }
     const Figures& f = g_figures;
-    // The receiver's share runs inside the hand-off call: the call itself begins that much earlier.
-    const double p50CallMs = std::max(0.0, f.p50Ms - f.shareMs);
-    const double p99CallMs = std::max(0.0, f.p99Ms - f.shareMs);
-    const double shareCpuMs = f.shareMs * f.frames;
-    std::printf("\n%-46s %12s\n", "mirror road, 1920 x 1080, 20 s", "value");
+    const double appCpuMs = f.processCpuMs - f.receiverCpuMs;
+    std::printf("\n%-46s %12s\n", "mirror road, 1920 x 1080, median of 3 x 10 s", "value");
     std::printf("%-46s %12.2f\n", "capture to hand-off return p50 (ms)", f.p50Ms);
     std::printf("%-46s %12.2f\n", "capture to hand-off return p99 (ms)", f.p99Ms);
-    std::printf("%-46s %12.2f\n", "capture to hand-off call p50 (ms)", p50CallMs);
-    std::printf("%-46s %12.2f\n", "capture to hand-off call p99 (ms)", p99CallMs);
     std::printf("%-46s %12.2f\n", "frames per second", f.fps);
     std::printf("%-46s %12.0f\n", "dropped frames", f.dropped);
-    std::printf("%-46s %12.1f\n", "process CPU (ms)", f.appCpuMs);
+    std::printf("%-46s %12.1f\n", "process CPU (ms)", f.processCpuMs);
+    std::printf("%-46s %12.1f\n", "stand-in receiver's part of it (ms)", f.receiverCpuMs);
+    std::printf("%-46s %12.1f\n", "program CPU (ms)", appCpuMs);
     std::printf("%-46s %12.1f\n", "ffmpeg CPU, same capture (ms)", f.ffmpegCpuMs);
-    std::printf("%-46s %12.3f\n", "stand-in receiver per frame (ms)", f.shareMs);
-    std::printf("%-46s %12.2f\n", "CPU ratio to ffmpeg", f.ffmpegCpuMs > 0 ? f.appCpuMs / f.ffmpegCpuMs : 0.0);
-    std::printf("%-46s %12.2f\n", "CPU ratio to ffmpeg without the receiver",
-        f.ffmpegCpuMs > 0 ? (f.appCpuMs - shareCpuMs) / f.ffmpegCpuMs : 0.0);
-    std::printf("%-46s %12s\n", "goals", "p99 <= 33 ms, CPU <= 1.2x ffmpeg");
+    std::printf("%-46s %12.3f\n", "program CPU ratio to ffmpeg", f.ratio);
+    std::printf("%-46s %12.3f\n", "process CPU ratio to ffmpeg (with receiver)", f.processRatio);
+    std::printf("%-46s %12s\n", "goals", "p99 <= 33 ms, program CPU <= 0.15x ffmpeg");
+    std::printf("%-46s %12s\n", "CPU by thread name (receiver included)", "ms");
+    for (const auto& [name, ms] : f.cpuByThread) {
+        std::printf("  %-44s %12.1f\n", name.c_str(), ms);
+    }
+    std::printf("load average: %s\n", bench::loadAverage().c_str());
 }
 
 } // namespace

@@ -390,6 +390,10 @@ the same time.</source>
             <translation>对方拒绝投屏</translation>
         </message>
         <message>
+            <source>Virtual display creation failed</source>
+            <translation>虚拟显示创建失败</translation>
+        </message>
+        <message>
             <source>Invite to share the screen</source>
             <translation>邀请共享屏幕</translation>
         </message>

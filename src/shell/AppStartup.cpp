@@ -17,7 +17,12 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSurfaceFormat>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+// Present only in builds with the leak sanitizer, whose own check would have run at exit.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace {
 
@@ -39,18 +44,29 @@ AppStartup::~AppStartup()
     }
 }
 
-int AppStartup::run(int argc, char** argv)
+void AppStartup::run(int argc, char** argv)
 {
-    initHub();
-    applyScaleFactor();
-    QApplication app(argc, argv);
-    AppStartup startup;
-    if (!startup.start()) {
-        return 1;
+    int code = 1;
+    {
+        initHub();
+        applyScaleFactor();
+        QApplication app(argc, argv);
+        AppStartup startup;
+        if (startup.start()) {
+            code = QApplication::exec();
+            startup.finish();
+        }
     }
-    const int code = QApplication::exec();
-    startup.finish();
-    return code;
+    endProcess(code);
+}
+
+void AppStartup::endProcess(int code)
+{
+    std::fflush(nullptr);
+    if (__lsan_do_leak_check != nullptr) {
+        __lsan_do_leak_check();
+    }
+    std::_Exit(code);
 }
 
 void AppStartup::initHub()

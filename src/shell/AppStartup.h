@@ -26,8 +26,13 @@ public:
     AppStartup(const AppStartup&) = delete;
     AppStartup& operator=(const AppStartup&) = delete;
 
-    // The whole program: returns the event loop's exit code, or 1 when another copy holds the lock.
-    static int run(int argc, char** argv);
+    // The whole program: ends the process with the event loop's exit code, or 1 when another copy holds the lock.
+    [[noreturn]] static void run(int argc, char** argv);
+    // Ends the process once everything of ours is down (application object included): buffered output is
+    // written and the build's leak check runs, but the libraries' exit-time teardown does not. Qt's sound-server
+    // engine is a library static that disconnects there without its own lock while its thread may still be
+    // handling what the server sent after our streams closed; that race aborts in the client library.
+    [[noreturn]] static void endProcess(int code);
 
     // Before any Qt object: the casting layer, then the scale factor read from the main display with Qt's
     // high-DPI scaling turned on.

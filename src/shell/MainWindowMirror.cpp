@@ -10,6 +10,7 @@
 #include "media/player/MediaPlayerStatusAdaptor.h"
 #include "media/player/videoControlWidget.h"
 #include "media/render/YUVOpenGLWidget.h"
+#include "platform/memory/ProcessMemory.h"
 #include "screens/connect/ConnectDeviceWidget.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
@@ -41,6 +42,8 @@ constexpr const char* kExtendScreen = "extendScreen";
 constexpr int kVirtualDisplay = 100;
 constexpr int kRefusalToastWidth = 166;
 constexpr int kScreenShotToastWidth = 463;
+// After the end of a connection, once the threads and windows it used have let go of their buffers.
+constexpr int kReturnMemoryDelayMs = 500;
 
 std::string localName()
 {
@@ -255,12 +258,16 @@ void MainWindow::slot_OnResponseMirro(bool isPermitted)
         qDebug() << "slot_OnResponseMirro: already mirroring";
         return;
     }
-    m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
-
     if (m_connectedWidget->getCurrentSource() == kExtendScreen) {
-        m_videoSource->setCaptureScreen(m_extendScreenWidth, m_extendScreenHeight, kVirtualDisplay);
+        // Without the extended screen there is nothing to send: the page stays idle and says why.
+        if (!m_videoSource->setCaptureScreen(m_extendScreenWidth, m_extendScreenHeight, kVirtualDisplay)) {
+            MessageBubble::showOnce(tr("Virtual display creation failed"), this);
+            return;
+        }
+        m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
         remoteControl()->stopReceiveRemoteData();
     } else {
+        m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
         Utils::capture_primary_screen(
             m_mainScreenWidth, m_mainScreenHeight, m_extendScreenWidth, m_extendScreenHeight, m_totalScreenWidth);
         m_videoSource->setCaptureScreen(m_mainScreenWidth, m_mainScreenHeight, 0);
@@ -416,6 +423,15 @@ void MainWindow::onConnectionEnded()
         m_videoControlWidget->close();
     }
     m_connectedDeviceId.clear();
+    // The sound input stays open between mirror runs of one connection, not beyond it.
+    if (m_audioSource) {
+        m_audioSource->releaseDevice();
+    }
+    QTimer::singleShot(kReturnMemoryDelayMs, this, [this] {
+        if (!m_isConnected) {
+            ProcessMemory::returnFreePages();
+        }
+    });
 }
 
 void MainWindow::onControlPermissionAnswer(bool isPermit)

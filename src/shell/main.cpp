@@ -2,5 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    return AppStartup::run(argc, argv);
+    AppStartup::run(argc, argv);
 }

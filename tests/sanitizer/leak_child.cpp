@@ -1,12 +1,16 @@
 // Run by the leak report test: opens what the tests open (an X display with OpenGL, a sound output), then
-// leaks from this program's own code or not, as its argument says, and exits normally.
+// leaks from this program's own code or not, as its argument says, and ends as the test programs and the
+// program do (AppStartup::endProcess; this child links none of our libraries, so it repeats those steps).
 #include <QApplication>
 #include <QAudioOutput>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
 namespace {
 
@@ -50,9 +54,7 @@ bool openDevices()
     return true;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "plain") {
@@ -74,4 +76,16 @@ int main(int argc, char** argv)
     }
     QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int code = run(argc, argv);
+    std::fflush(nullptr);
+    if (__lsan_do_leak_check != nullptr) {
+        __lsan_do_leak_check();
+    }
+    std::_Exit(code);
 }

@@ -21,30 +21,30 @@ inline void scaleAsTheProgram()
 }
 
 // Starts the server, points DISPLAY at it, and runs `tests` inside an application object on it; `beforeApplication`
-// runs once DISPLAY is set.
+// runs once DISPLAY is set. The process then ends as the program does (AppStartup::endProcess).
 inline int runOnPrivateServer(
     int width, int height, int argc, char** argv, int (*tests)(int, char**), void (*beforeApplication)() = nullptr)
 {
-    PrivateXServer server(width, height);
-    if (server.display().isEmpty()) {
-        std::fprintf(stderr, "Xvfb did not start\n");
-        return 1;
-    }
-    qputenv("DISPLAY", server.display().toUtf8());
-    // No session bus in the test environment: Qt's accessibility bridge must not try to start one.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
-    if (beforeApplication) {
-        beforeApplication();
-    }
-    int result = 0;
+    int result = 1;
     {
+        PrivateXServer server(width, height);
+        if (server.display().isEmpty()) {
+            std::fprintf(stderr, "Xvfb did not start\n");
+            AppStartup::endProcess(1);
+        }
+        qputenv("DISPLAY", server.display().toUtf8());
+        // No session bus in the test environment: Qt's accessibility bridge must not try to start one.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
+        if (beforeApplication) {
+            beforeApplication();
+        }
         QApplication app(argc, argv);
         MediaResources::ensureLoaded();
         result = tests(argc, argv);
         // No hub thread may run into singletons while they are destroyed.
         DiZazaDuviriCore::getInstance()->shutdown();
     }
-    return result;
+    AppStartup::endProcess(result);
 }
 
 template <typename Test> int run(int width, int height, int argc, char** argv)

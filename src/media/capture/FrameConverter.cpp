@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstring>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,6 +14,32 @@ extern "C" {
 #include <libyuv/scale_argb.h>
 
 namespace {
+// The build may ask for this loop once per vector width (see media/CMakeLists.txt); the processor picks at run time.
+#ifndef OSTREVA_VECTOR_CLONES
+#define OSTREVA_VECTOR_CLONES
+#endif
+
+// Reorders a padded format to RGBA and makes it opaque in the same pass: the frame is read and written once.
+// In place is allowed. Byte k of a pixel is bits 8k..8k+7 of its little-endian word.
+OSTREVA_VECTOR_CLONES
+void opaqueRows(const uint8_t* source, int sourceStride, uint8_t* target, int targetStride, int width, int height,
+    int redShift, int greenShift, int blueShift)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = source + static_cast<ptrdiff_t>(y) * sourceStride;
+        uint8_t* out = target + static_cast<ptrdiff_t>(y) * targetStride;
+        // Each pixel is read before it is written, so working in place carries nothing between pixels.
+#pragma GCC ivdep
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, in + 4 * x, sizeof pixel);
+            const uint32_t rgba = ((pixel >> redShift) & 0xFFu) | (((pixel >> greenShift) & 0xFFu) << 8)
+                | (((pixel >> blueShift) & 0xFFu) << 16) | 0xFF000000u;
+            std::memcpy(out + 4 * x, &rgba, sizeof rgba);
+        }
+    }
+}
+
 // Where R, G, B and A (or the unused byte) sit inside one pixel, for the packed formats libyuv can reorder.
 struct PackedLayout
 {
@@ -102,21 +130,18 @@ bool FrameConverter::convertFast(const AVFrame* frame, int targetWidth, int targ
         source = image_.data();
         sourceStride = stride;
     }
+    if (layout->opaque) {
+        // The padding byte is undefined; RGBA receivers expect opaque pixels, as FFmpeg's scaler writes them.
+        const auto& at = layout->rgbaOffsets;
+        opaqueRows(
+            source, sourceStride, image_.data(), stride, targetWidth, targetHeight, 8 * at[0], 8 * at[1], 8 * at[2]);
+        return true;
+    }
     uint8_t shuffle[16];
     for (int i = 0; i < 16; ++i) {
         shuffle[i] = static_cast<uint8_t>(i / 4 * 4 + layout->rgbaOffsets[i % 4]);
     }
-    if (libyuv::ARGBShuffle(source, sourceStride, image_.data(), stride, shuffle, targetWidth, targetHeight) != 0) {
-        return false;
-    }
-    if (layout->opaque) {
-        // The padding byte is undefined; RGBA receivers expect opaque pixels, as FFmpeg's scaler writes them.
-        if (opaqueRow_.size() < static_cast<size_t>(targetWidth)) {
-            opaqueRow_.assign(static_cast<size_t>(targetWidth), 0xFF);
-        }
-        libyuv::ARGBCopyYToAlpha(opaqueRow_.data(), 0, image_.data(), stride, targetWidth, targetHeight);
-    }
-    return true;
+    return libyuv::ARGBShuffle(source, sourceStride, image_.data(), stride, shuffle, targetWidth, targetHeight) == 0;
 }
 
 bool FrameConverter::convertWithScaler(const AVFrame* frame, int targetWidth, int targetHeight)

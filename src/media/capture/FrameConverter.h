@@ -8,7 +8,8 @@ struct AVFrame;
 struct SwsContext;
 
 // Turns a captured frame of any pixel format, planes and strides into packed RGBA rows without padding.
-// Packed 4-byte formats go through libyuv (shuffle, bilinear scale); every other format through FFmpeg's scaler.
+// Packed 4-byte formats are reordered in one pass (scaled by libyuv first when needed); every other format goes
+// through FFmpeg's scaler.
 class FrameConverter
 {
 public:
@@ -44,7 +45,6 @@ private:
 
     Path path_ = Path::Auto;
     std::vector<uint8_t> image_;
-    std::vector<uint8_t> opaqueRow_;
     SwsContext* scaler_ = nullptr;
     bool lastFast_ = false;
 };

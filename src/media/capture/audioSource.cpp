@@ -134,6 +134,20 @@ void audioSource::resume()
 
 void audioSource::release() { }
 
+void audioSource::releaseDevice()
+{
+    std::lock_guard<std::mutex> guard(startStopLock_);
+    if (!run_.is(CaptureRunState::Stopped)) {
+        return;
+    }
+    if (capture_.joinable() && capture_.get_id() != std::this_thread::get_id()) {
+        capture_.join();
+    }
+    if (!capture_.joinable()) {
+        closeAudio();
+    }
+}
+
 void audioSource::setHandOffObserver(HandOffObserver observer)
 {
     std::lock_guard<std::mutex> guard(startStopLock_);

@@ -55,6 +55,9 @@ public:
     void pause() override;
     void resume() override;
     void release();
+    // Closes the sound input that stays open between runs (its recording thread with it); a source that is
+    // capturing keeps it. The next start opens it again.
+    void releaseDevice();
 
     static std::string contructAudioJSON();
 

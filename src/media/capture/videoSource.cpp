@@ -64,11 +64,12 @@ void videoSource::CapturedImage::clear()
     captureUs = 0;
 }
 
-void videoSource::setCaptureScreen(int width, int height, int extended)
+bool videoSource::setCaptureScreen(int width, int height, int extended)
 {
     std::string device = kMainDevice;
+    uint32_t displayId = 0;
     if (extended >= 1) {
-        const uint32_t displayId = createVirtualDisplay();
+        displayId = createVirtualDisplay();
         if (displayId != 0) {
             qDebug() << "虚拟显示创建成功, ID:" << displayId;
         } else {
@@ -81,6 +82,7 @@ void videoSource::setCaptureScreen(int width, int height, int extended)
     captureHeight_ = height;
     extended_ = extended;
     deviceName_ = device;
+    return extended < 1 || displayId != 0;
 }
 
 std::string videoSource::getType()

@@ -57,7 +57,8 @@ public:
     videoSource(const videoSource&) = delete;
     videoSource& operator=(const videoSource&) = delete;
 
-    void setCaptureScreen(int width, int height, int extended);
+    // False when the extended screen was asked for and could not be made.
+    bool setCaptureScreen(int width, int height, int extended);
 
     std::string getType() override;
     std::string constructSendJson() override;

@@ -5,7 +5,17 @@
 #include "platform/hub/HubChannel.h"
 #include "platform/hub/HubInbound.h"
 
+#include <ctime>
 #include <vector>
+
+namespace {
+int64_t threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+} // namespace
 
 class ZkLocalDevice::Inbound : public HubInbound
 {
@@ -161,8 +171,10 @@ void ZkLocalDevice::sendMediaDataToRereHub(std::string descriptor, char* data, i
     }
     auto target = backend();
     if (target) {
+        const int64_t startNs = threadCpuNs();
         std::vector<char> copy(data, data + length);
         target->onMedia(descriptor, std::move(copy));
+        farSideMediaCpuNs_ += threadCpuNs() - startNs;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/hub/IDevice.h"
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,9 @@ public:
     void shutdown();
 
     std::shared_ptr<HubBackend> backend() const;
+    // CPU the far side has spent taking media buffers (the copy and the backend's intake), on the senders'
+    // threads: benchmarks count it as the receiver's, not the program's.
+    double farSideMediaCpuMs() const { return farSideMediaCpuNs_.load() / 1e6; }
 
 private:
     class Inbound;
@@ -41,4 +46,5 @@ private:
     mutable std::mutex lock_;
     std::unique_ptr<Inbound> inbound_;
     std::shared_ptr<HubBackend> backend_;
+    std::atomic<int64_t> farSideMediaCpuNs_ { 0 };
 };

@@ -5,12 +5,14 @@
 #include "media/capture/VirtualDisplayFacade.h"
 #include "media/render/PictureRect.h"
 #include "media/render/YUVOpenGLWidget.h"
+#include "platform/capture/linux/RandrVirtualDisplay.h"
 #include "platform/capture/linux/XvfbVirtualDisplay.h"
 #include "platform/hub/sim/SimFramePattern.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "services/ConfigManager.h"
+#include "shell/MessageBubble.h"
 #include "support/CaptureFakes.h"
 #include "support/ConnectedShellFixture.h"
 #include "support/MonitorRecorder.h"
@@ -171,14 +173,18 @@ TEST_F(MirrorRoad, MirrorPauseResumeAndStopWithPictureAndSound)
     player.waitForFinished(kWaitMs);
 }
 
+// The extended screen's way of being made, for one test; the platform's own afterwards.
+struct BackendReset
+{
+    ~BackendReset() { VirtualDisplayFacade::instance()->setBackend(nullptr); }
+};
+
 TEST_F(MirrorRoad, ExtendedScreenIsMadeCapturedAtItsSizeAndRemoved)
 {
-    // A private X server of its own: growing the shared test screen would disturb the tests running beside.
-    VirtualDisplayFacade::instance()->setBackend(std::make_shared<XvfbVirtualDisplay>());
-    struct BackendReset
-    {
-        ~BackendReset() { VirtualDisplayFacade::instance()->setBackend(nullptr); }
-    } reset;
+    // The platform's own choice: the test screen cannot grow, so it falls back to a private X server, which must
+    // come up whether or not display 0 is free.
+    VirtualDisplayFacade::instance()->setBackend(nullptr);
+    BackendReset reset;
     // Long enough that a loaded machine still checks before it runs out.
     window()->setExtendPushDelayMs(3000);
     chooseSource(1);
@@ -209,6 +215,38 @@ TEST_F(MirrorRoad, ExtendedScreenIsMadeCapturedAtItsSizeAndRemoved)
     letTimePass(3500);
     EXPECT_EQ(receivedCount("mediapusher", "request_pusher"), 1u);
     EXPECT_EQ(buffers(kScreen), frames);
+    EXPECT_FALSE(VirtualDisplayFacade::instance()->exists());
+}
+
+TEST_F(MirrorRoad, AnExtendedScreenThatCannotBeMadeIsToldAndNothingMirrors)
+{
+    // The shared test screen cannot grow and no other way is offered.
+    VirtualDisplayFacade::instance()->setBackend(std::make_shared<RandrVirtualDisplay>());
+    BackendReset reset;
+    window()->setExtendPushDelayMs(200);
+    chooseSource(1);
+    ASSERT_TRUE(page->isExtend());
+
+    click(page->mirrorButton());
+    const QString failure = "Virtual display creation failed";
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* widget : window()->findChildren<QWidget*>()) {
+            auto* bubble = dynamic_cast<MessageBubble*>(widget);
+            if (bubble && bubble->isVisible()) {
+                for (QLabel* label : bubble->findChildren<QLabel*>()) {
+                    if (label->text() == failure) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(page->mirrorState(), ConnectedWidget::Idle);
+    EXPECT_TRUE(page->mirrorButton()->isVisible());
+    letTimePass(800);
+    EXPECT_EQ(receivedCount("mediapusher", "request_pusher"), 0u);
+    EXPECT_EQ(buffers(kScreen), 0u);
     EXPECT_FALSE(VirtualDisplayFacade::instance()->exists());
 }
 

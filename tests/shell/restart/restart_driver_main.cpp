@@ -222,5 +222,5 @@ Q_COREAPP_STARTUP_FUNCTION(installDriver)
 
 int main(int argc, char** argv)
 {
-    return AppStartup::run(argc, argv);
+    AppStartup::run(argc, argv);
 }

@@ -88,13 +88,28 @@ uint32_t XvfbVirtualDisplay::create()
     if (exists()) {
         return displayId();
     }
+    // The server takes the lowest free number, which is 0 where no X server runs there; 0 reads as failure to
+    // every caller, so such a server only holds display 0 while the next one takes a number above it.
+    pid_t holdingZero = -1;
+    uint32_t id = 0;
     // X servers starting at the same moment can pick the same free display number; the loser exits.
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        if (const uint32_t id = startServer()) {
-            return id;
+    for (int attempt = 0; attempt < kStartAttempts && id == 0; ++attempt) {
+        id = startServer();
+        if (id == 0 && displayNumber_ == 0 && holdingZero < 0) {
+            holdingZero = pid_;
+            pid_ = -1;
+            displayNumber_ = -1;
+        } else if (id == 0) {
+            remove();
         }
     }
-    return 0;
+    if (holdingZero > 0) {
+        stopServer(holdingZero);
+    }
+    if (id == 0) {
+        qWarning() << "Xvfb did not come up as an extra display";
+    }
+    return id;
 }
 
 uint32_t XvfbVirtualDisplay::startServer()
@@ -130,10 +145,7 @@ uint32_t XvfbVirtualDisplay::startServer()
     pid_ = pid;
     displayNumber_ = readDisplayNumber(fds[0], kStartTimeoutMs);
     close(fds[0]);
-    // Display 0 cannot be told apart from failure by the caller; such a server is given up.
     if (displayNumber_ <= 0 || !waitForServer(kStartTimeoutMs)) {
-        qWarning() << "Xvfb did not come up as an extra display";
-        remove();
         return 0;
     }
     return displayId();
@@ -144,13 +156,18 @@ void XvfbVirtualDisplay::remove()
     if (pid_ <= 0) {
         return;
     }
-    kill(pid_, SIGTERM);
-    if (!waitForExit(pid_, kStopTimeoutMs)) {
-        kill(pid_, SIGKILL);
-        waitForExit(pid_, kStopTimeoutMs);
-    }
+    stopServer(pid_);
     pid_ = -1;
     displayNumber_ = -1;
+}
+
+void XvfbVirtualDisplay::stopServer(pid_t pid)
+{
+    kill(pid, SIGTERM);
+    if (!waitForExit(pid, kStopTimeoutMs)) {
+        kill(pid, SIGKILL);
+        waitForExit(pid, kStopTimeoutMs);
+    }
 }
 
 bool XvfbVirtualDisplay::exists() const

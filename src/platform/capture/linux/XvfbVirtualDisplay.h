@@ -27,7 +27,9 @@ public:
     pid_t serverPid() const { return pid_; }
 
 private:
+    // The new server's display number, or 0; a server that took display 0 is left running for the caller.
     uint32_t startServer();
+    static void stopServer(pid_t pid);
     bool waitForServer(int timeoutMs) const;
 
     int widthPixels_ = 0;
