@@ -118,6 +118,9 @@ private:
     void closeFromTitleBar();
     void minimizeFromTitleBar();
     void closeEvent(QCloseEvent* event) override;
+    // The sound source's device check lists every input of the sound server and may ask the user: it runs
+    // once, after the window was first drawn.
+    void queueSoundDeviceCheck();
 
     Ui::MainWindow* ui = nullptr;
     QTranslator* m_translator = nullptr;
@@ -157,6 +160,7 @@ private:
     bool m_isNoNetworkPageShown = false;
     bool m_hasNetwork = false;
     bool m_isHotspotSwitching = false;
+    bool m_soundDeviceCheckQueued = false;
     QString m_currentTab = kTabConnect;
     QString m_lastTab = kTabConnect;
     QString m_networkName;
@@ -331,6 +335,9 @@ public:
     QMenu* languageMenu() const { return m_languageMenu; }
     QMenu* invitationMenu() const { return m_invitationMenu; }
     inputDialog* renameDialog() const { return m_renameDialog; }
+    // The stream views of the view and virtual devices pages, made on first use.
+    YUVOpenGLWidget* viewStreamWidget();
+    YUVOpenGLWidget* cameraPreviewWidget();
 
 public slots:
     void showViewWidget();
