@@ -153,7 +153,7 @@ void MainWindow::initZkRereHub()
 
     m_videoSource = std::make_shared<videoSource>();
     m_videoSource->setCaptureScreen(m_mainScreenWidth, m_mainScreenHeight, 0);
-    // Its device check waits for the window (queueSoundDeviceCheck).
+    // Its device check waits for the window (queueDeviceChecks).
     m_audioSource = std::make_shared<audioSource>();
     hub->getMediaSourceManager()->registerMediaSource("playout", m_audioSource);
     hub->getMediaSourceManager()->registerMediaSource("screen", m_videoSource);
@@ -257,16 +257,17 @@ void MainWindow::stopService()
     disconnectConnectPage();
 }
 
-void MainWindow::queueSoundDeviceCheck()
+void MainWindow::queueDeviceChecks()
 {
-    if (m_soundDeviceCheckQueued) {
+    if (m_deviceChecksQueued) {
         return;
     }
-    m_soundDeviceCheckQueued = true;
+    m_deviceChecksQueued = true;
     QTimer::singleShot(0, this, [this] {
         if (m_audioSource) {
             m_audioSource->initAudioDeviceCheck();
         }
+        onVirtualCameraActionTriggered();
     });
 }
 

@@ -118,9 +118,10 @@ private:
     void closeFromTitleBar();
     void minimizeFromTitleBar();
     void closeEvent(QCloseEvent* event) override;
-    // The sound source's device check lists every input of the sound server and may ask the user: it runs
-    // once, after the window was first drawn.
-    void queueSoundDeviceCheck();
+    // The device checks (the sound source's loopback device, the virtual camera) ask the sound server and the
+    // camera back end for all their devices and may ask the user: they run once, after the window was first
+    // drawn.
+    void queueDeviceChecks();
 
     Ui::MainWindow* ui = nullptr;
     QTranslator* m_translator = nullptr;
@@ -160,7 +161,7 @@ private:
     bool m_isNoNetworkPageShown = false;
     bool m_hasNetwork = false;
     bool m_isHotspotSwitching = false;
-    bool m_soundDeviceCheckQueued = false;
+    bool m_deviceChecksQueued = false;
     QString m_currentTab = kTabConnect;
     QString m_lastTab = kTabConnect;
     QString m_networkName;

@@ -466,7 +466,7 @@ YUVOpenGLWidget* MainWindow::cameraPreviewWidget()
 
 QWidget* MainWindow::createVirtualDevicesWidget()
 {
-    onVirtualCameraActionTriggered();
+    // The virtual camera check runs once the window is drawn (queueDeviceChecks).
     auto* page = new QWidget(this);
     page->setObjectName("virtualDevicesPage");
     auto* layout = new QVBoxLayout(page);

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHostInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSurfaceFormat>
 
 namespace {
