@@ -102,9 +102,9 @@ TEST_F(SoundDeviceCheck, GuideForAMissingDeviceComesOverTheShownWindow)
     // No sound server: no input device at all.
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + tmpDir().toUtf8() + "/no-sound-server");
-    std::vector<std::pair<QString, bool>> guides;
+    std::vector<std::pair<std::string, bool>> guides;
     const auto answer = [&](QWidget* modal, QMessageBox::StandardButton button) {
-        guides.emplace_back(modal->windowTitle(), window() && window()->isVisible());
+        guides.emplace_back(modal->windowTitle().toStdString(), window() && window()->isVisible());
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         click(box->button(button));
@@ -117,9 +117,8 @@ TEST_F(SoundDeviceCheck, GuideForAMissingDeviceComesOverTheShownWindow)
     ASSERT_TRUE(startShell());
     ASSERT_TRUE(waitUntil([&] { return guides.size() == 2; }));
     qputenv("PULSE_SERVER", server);
-    EXPECT_EQ(guides,
-        (std::vector<std::pair<QString, bool>> {
-            { QStringLiteral("缺少必要组件"), true }, { QStringLiteral("关键组件缺失"), true } }));
+    EXPECT_EQ(
+        guides, (std::vector<std::pair<std::string, bool>> { { "缺少必要组件", true }, { "关键组件缺失", true } }));
 }
 
 struct ScaleCase
