@@ -1,6 +1,8 @@
-// Start-up cost of the application beside its anchor, one empty 800 x 600 Qt window, started alternately on the
-// X display in DISPLAY: time from spawn to the main window's MapNotify, then VmRSS and Pss 2 s after the map.
-// Prints the medians, the ratios to the anchor and the application's largest memory mappings.
+// Start-up cost of the application beside its anchor, a minimal Qt Widgets program (one main window with one
+// label, the application's window flags and attributes), started alternately on the X display in DISPLAY: time
+// from spawn to the main window's MapNotify, VmRSS and Pss 2 s after the map, and the main thread's wake-ups
+// (voluntary context switches) over 10 s of idling once the connect page's search round is over. Prints the
+// medians, the ratios to the anchor, the load average and the application's largest memory mappings.
 //   startup_bench [--runs=N] [--app=PATH] [--anchor=PATH]   (Google Benchmark's --benchmark_* flags are ignored)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,15 +31,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDefaultRuns = 10;
+constexpr int kDefaultRuns = 7;
 constexpr auto kSettleTime = std::chrono::seconds(2);
+// Idle is counted after the connect page's search round (5 s from its start) has ended.
+constexpr auto kIdleStart = std::chrono::seconds(6);
+constexpr auto kIdleWindow = std::chrono::seconds(10);
 constexpr auto kMapTimeLimit = std::chrono::seconds(60);
 constexpr auto kExitTimeLimit = std::chrono::seconds(10);
 // Smaller windows (tool tips, pop-ups) are not the main window.
 constexpr int kMainWindowMinWidth = 640;
 constexpr int kMainWindowMinHeight = 480;
 constexpr size_t kMappingsShown = 12;
-constexpr double kGoalRatio = 1.5;
+constexpr double kGoalTimeRatio = 1.5;
+constexpr double kGoalRssRatio = 1.3;
+constexpr double kGoalPssRatio = 1.5;
+constexpr double kGoalWakeUpsPerSecond = 2.0;
 
 struct Mapping
 {
@@ -53,6 +61,7 @@ struct Sample
     double mapMs = 0;
     long rssKb = 0;
     long pssKb = 0;
+    double wakeUpsPerSecond = 0;
     int width = 0;
     int height = 0;
     std::vector<Mapping> mappings;
@@ -81,6 +90,28 @@ long statusFieldKb(pid_t pid, const std::string& field)
         }
     }
     return -1;
+}
+
+// The main thread's voluntary context switches: each is one sleep of its event loop, so one wake-up.
+long mainThreadWakeUps(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status");
+    std::string line;
+    const std::string field = "voluntary_ctxt_switches:";
+    while (std::getline(in, line)) {
+        if (line.compare(0, field.size(), field) == 0) {
+            return std::atol(line.c_str() + field.size());
+        }
+    }
+    return -1;
+}
+
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 long rollupPssKb(pid_t pid)
@@ -261,12 +292,21 @@ bool measure(Display* display, const std::string& path, bool wantMappings, Sampl
     XSync(display, True);
 
     if (mapped) {
-        std::this_thread::sleep_for(kSettleTime);
+        const Clock::time_point mapSeen = spawned
+            + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(sample.mapMs));
+        std::this_thread::sleep_until(mapSeen + kSettleTime);
         sample.rssKb = statusFieldKb(pid, "VmRSS");
         sample.pssKb = rollupPssKb(pid);
         if (wantMappings) {
             sample.mappings = mappings(pid);
         }
+        std::this_thread::sleep_until(mapSeen + kIdleStart);
+        const long before = mainThreadWakeUps(pid);
+        std::this_thread::sleep_for(kIdleWindow);
+        const long after = mainThreadWakeUps(pid);
+        sample.wakeUpsPerSecond = before >= 0 && after >= before
+            ? double(after - before) / std::chrono::duration<double>(kIdleWindow).count()
+            : -1;
     } else if (pid != 0) {
         error = path + " showed no main window within " + std::to_string(kMapTimeLimit.count()) + " s:\n"
             + tailOf(output);
@@ -294,17 +334,24 @@ struct Medians
     double mapMs;
     double rssMiB;
     double pssMiB;
+    double wakeUpsPerSecond;
 };
 
 Medians mediansOf(const Program& program)
 {
-    std::vector<double> map, rss, pss;
+    std::vector<double> map, rss, pss, wakeUps;
     for (const Sample& s : program.samples) {
         map.push_back(s.mapMs);
         rss.push_back(s.rssKb / 1024.0);
         pss.push_back(s.pssKb / 1024.0);
+        wakeUps.push_back(s.wakeUpsPerSecond);
     }
-    return { median(map), median(rss), median(pss) };
+    return { median(map), median(rss), median(pss), median(wakeUps) };
+}
+
+const char* verdict(bool met)
+{
+    return met ? "met" : "MISSED";
 }
 
 bool executable(const std::string& path)
@@ -318,7 +365,7 @@ int main(int argc, char** argv)
 {
     int runs = kDefaultRuns;
     Program app { "ostreva", OSTREVA_BENCH_APP, {} };
-    Program anchor { "anchor (empty 800x600 QWidget)", OSTREVA_BENCH_ANCHOR, {} };
+    Program anchor { "anchor (main window, one label)", OSTREVA_BENCH_ANCHOR, {} };
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--runs=", 0) == 0) {
@@ -356,9 +403,13 @@ int main(int argc, char** argv)
     }
     XSetErrorHandler(ignoreXErrors);
 
-    std::printf("startup_bench: %d runs each, alternating, on %s; memory read %lld s after the map\n", runs,
-        DisplayString(display), static_cast<long long>(kSettleTime.count()));
-    std::printf("%-4s %-32s %12s %12s %12s %10s\n", "run", "program", "map (ms)", "VmRSS (MiB)", "Pss (MiB)", "window");
+    std::printf("startup_bench: %d runs each, alternating, on %s; memory read %lld s after the map, wake-ups counted "
+                "from %lld s to %lld s after it; load average %s\n",
+        runs, DisplayString(display), static_cast<long long>(kSettleTime.count()),
+        static_cast<long long>(kIdleStart.count()), static_cast<long long>((kIdleStart + kIdleWindow).count()),
+        loadAverage().c_str());
+    std::printf("%-4s %-32s %12s %12s %12s %12s %10s\n", "run", "program", "map (ms)", "VmRSS (MiB)", "Pss (MiB)",
+        "wake-ups/s", "window");
     for (int run = 0; run < runs; ++run) {
         // Who goes first changes every run, so neither always finds the caches warm.
         Program* order[2] = { &anchor, &app };
@@ -374,8 +425,9 @@ int main(int argc, char** argv)
                 XCloseDisplay(display);
                 return 1;
             }
-            std::printf("%-4d %-32s %12.1f %12.1f %12.1f %5dx%d\n", run + 1, program->label.c_str(), sample.mapMs,
-                sample.rssKb / 1024.0, sample.pssKb / 1024.0, sample.width, sample.height);
+            std::printf("%-4d %-32s %12.1f %12.1f %12.1f %12.1f %5dx%d\n", run + 1, program->label.c_str(),
+                sample.mapMs, sample.rssKb / 1024.0, sample.pssKb / 1024.0, sample.wakeUpsPerSecond, sample.width,
+                sample.height);
             std::fflush(stdout);
             program->samples.push_back(sample);
         }
@@ -384,11 +436,26 @@ int main(int argc, char** argv)
 
     const Medians a = mediansOf(app);
     const Medians b = mediansOf(anchor);
-    std::printf("\n%-32s %18s %12s %12s\n", "median", "spawn to map (ms)", "VmRSS (MiB)", "Pss (MiB)");
-    std::printf("%-32s %18.1f %12.1f %12.1f\n", app.label.c_str(), a.mapMs, a.rssMiB, a.pssMiB);
-    std::printf("%-32s %18.1f %12.1f %12.1f\n", anchor.label.c_str(), b.mapMs, b.rssMiB, b.pssMiB);
-    std::printf("%-32s %18.2f %12.2f %12.2f   (goal: at most %.1f for time and memory)\n", "ratio", a.mapMs / b.mapMs,
-        a.rssMiB / b.rssMiB, a.pssMiB / b.pssMiB, kGoalRatio);
+    const double timeRatio = a.mapMs / b.mapMs;
+    const double rssRatio = a.rssMiB / b.rssMiB;
+    const double pssRatio = a.pssMiB / b.pssMiB;
+    std::printf(
+        "\n%-32s %18s %12s %12s %12s\n", "median", "spawn to map (ms)", "VmRSS (MiB)", "Pss (MiB)", "wake-ups/s");
+    std::printf(
+        "%-32s %18.1f %12.1f %12.1f %12.1f\n", app.label.c_str(), a.mapMs, a.rssMiB, a.pssMiB, a.wakeUpsPerSecond);
+    std::printf(
+        "%-32s %18.1f %12.1f %12.1f %12.1f\n", anchor.label.c_str(), b.mapMs, b.rssMiB, b.pssMiB, b.wakeUpsPerSecond);
+    std::printf("%-32s %18.2f %12.2f %12.2f\n", "ratio", timeRatio, rssRatio, pssRatio);
+    std::printf("\nstartup_bench: exec to first window mapped  %7.1f ms vs %7.1f ms  ratio %5.2f  goal <= %.1f  %s\n",
+        a.mapMs, b.mapMs, timeRatio, kGoalTimeRatio, verdict(timeRatio <= kGoalTimeRatio));
+    std::printf("startup_bench: VmRSS 2 s after the map        %7.1f MiB vs %5.1f MiB  ratio %5.2f  goal <= %.1f  %s\n",
+        a.rssMiB, b.rssMiB, rssRatio, kGoalRssRatio, verdict(rssRatio <= kGoalRssRatio));
+    std::printf("startup_bench: Pss 2 s after the map          %7.1f MiB vs %5.1f MiB  ratio %5.2f  goal <= %.1f  %s\n",
+        a.pssMiB, b.pssMiB, pssRatio, kGoalPssRatio, verdict(pssRatio <= kGoalPssRatio));
+    std::printf("startup_bench: idle main-thread wake-ups      %7.1f /s vs %6.1f /s   goal <= %.0f /s  %s\n",
+        a.wakeUpsPerSecond, b.wakeUpsPerSecond, kGoalWakeUpsPerSecond,
+        verdict(a.wakeUpsPerSecond <= kGoalWakeUpsPerSecond));
+    std::printf("startup_bench: load average after the runs %s\n", loadAverage().c_str());
 
     std::printf("\nlargest mappings of %s by Pss (last run, %lld s after the map):\n", app.label.c_str(),
         static_cast<long long>(kSettleTime.count()));

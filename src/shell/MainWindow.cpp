@@ -20,6 +20,7 @@
 #include "media/player/videoControlWidget.h"
 #include "media/render/YUVOpenGLWidget.h"
 #include "platform/PlatformLayer.h"
+#include "screens/connect/ConnectDeviceWidget.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "screens/widgets/CustomTitleBar.h"
@@ -151,6 +152,7 @@ void MainWindow::initZkRereHub()
 
     m_videoSource = std::make_shared<videoSource>();
     m_videoSource->setCaptureScreen(m_mainScreenWidth, m_mainScreenHeight, 0);
+    // Its device check waits for the window (queueDeviceChecks).
     m_audioSource = std::make_shared<audioSource>();
     hub->getMediaSourceManager()->registerMediaSource("playout", m_audioSource);
     hub->getMediaSourceManager()->registerMediaSource("screen", m_videoSource);
@@ -254,6 +256,20 @@ void MainWindow::stopService()
         manager->stopReceiveRemoteData();
     }
     disconnectConnectPage();
+}
+
+void MainWindow::queueDeviceChecks()
+{
+    if (m_deviceChecksQueued) {
+        return;
+    }
+    m_deviceChecksQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_audioSource) {
+            m_audioSource->initAudioDeviceCheck();
+        }
+        onVirtualCameraActionTriggered();
+    });
 }
 
 void MainWindow::createTitleBar()
@@ -484,5 +500,8 @@ void MainWindow::restartSearch()
     if (auto searcher = DiZazaDuviri::getInstance()->getZkClientSearcher()) {
         searcher->stopSearch();
         searcher->startSearch();
+    }
+    if (m_connectDeviceWidget) {
+        m_connectDeviceWidget->startSearchRound();
     }
 }

@@ -119,6 +119,10 @@ private:
     void closeFromTitleBar();
     void minimizeFromTitleBar();
     void closeEvent(QCloseEvent* event) override;
+    // The device checks (the sound source's loopback device, the virtual camera) ask the sound server and the
+    // camera back end for all their devices and may ask the user: they run once, after the window was first
+    // drawn.
+    void queueDeviceChecks();
 
     Ui::MainWindow* ui = nullptr;
     QTranslator* m_translator = nullptr;
@@ -158,6 +162,7 @@ private:
     bool m_isNoNetworkPageShown = false;
     bool m_hasNetwork = false;
     bool m_isHotspotSwitching = false;
+    bool m_deviceChecksQueued = false;
     QString m_currentTab = kTabConnect;
     QString m_lastTab = kTabConnect;
     QString m_networkName;
@@ -340,6 +345,9 @@ public:
     QMenu* languageMenu() const { return m_languageMenu; }
     QMenu* invitationMenu() const { return m_invitationMenu; }
     inputDialog* renameDialog() const { return m_renameDialog; }
+    // The stream views of the view and virtual devices pages, made on first use.
+    YUVOpenGLWidget* viewStreamWidget();
+    YUVOpenGLWidget* cameraPreviewWidget();
 
 public slots:
     void showViewWidget();

@@ -373,11 +373,9 @@ void MainWindow::slot_OnView(bool isPermitted)
     }
     if (isPermitted) {
         pusherManager()->invitePush(kPlayout, kScreen, m_connectedDeviceId, "", "");
-        if (m_viewStreamWidget) {
-            m_viewStreamWidget->startPlaying();
-        }
-    } else if (m_viewStreamWidget) {
-        m_viewStreamWidget->showCannotPreview();
+        viewStreamWidget()->startPlaying();
+    } else {
+        viewStreamWidget()->showCannotPreview();
     }
 }
 
@@ -476,16 +474,12 @@ void MainWindow::onMediaSinkAdd(std::shared_ptr<MediaSink_PC> sink)
     }
     const std::string type = sink->getInfo().getType();
     if (type == kScreen || type.empty()) {
-        if (m_viewStreamWidget) {
-            m_viewStreamWidget->addMediaSink(sink);
-        }
+        viewStreamWidget()->addMediaSink(sink);
         if (m_mirrorControlView) {
             m_mirrorControlView->addMediaSink(sink);
         }
     } else if (type == kCamera) {
-        if (m_virtualDevicesStreamWidget) {
-            m_virtualDevicesStreamWidget->addMediaSink(sink);
-        }
+        cameraPreviewWidget()->addMediaSink(sink);
     }
 }
 

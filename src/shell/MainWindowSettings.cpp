@@ -360,7 +360,7 @@ void MainWindow::showViewWidget()
     updateLeftTab(m_currentTab);
     const std::string deviceId = connectPageDeviceId();
     DiZazaDuviri::getInstance()->getZkLocalRereManager()->requestLocalRere(deviceId);
-    m_viewStreamWidget->setDeviceId(deviceId);
+    viewStreamWidget()->setDeviceId(deviceId);
 }
 
 void MainWindow::showVirtualDevicesWidget()
@@ -372,14 +372,14 @@ void MainWindow::showVirtualDevicesWidget()
     if (m_currentTab == QLatin1String(kTabConnect)) {
         leaveConnectTabForReceiverPage();
     } else if (m_currentTab == QLatin1String(kTabView)) {
-        m_viewStreamWidget->removeMediaSink(nullptr);
+        viewStreamWidget()->removeMediaSink(nullptr);
     }
     m_stackedWidget->setCurrentWidget(m_virtualDevicesPage);
     m_currentTab = kTabVirtualDevices;
     updateLeftTab(m_currentTab);
     const std::string deviceId = connectPageDeviceId();
     DiZazaDuviri::getInstance()->getMediaPusherManager()->checkMediaDevice(deviceId);
-    m_virtualDevicesStreamWidget->setDeviceId(deviceId);
+    cameraPreviewWidget()->setDeviceId(deviceId);
 }
 
 // The receiver's answer is not shown: the lists stay as they are.
@@ -387,13 +387,14 @@ void MainWindow::updateVirtualDeviceList(std::string, std::string) { }
 
 void MainWindow::slot_OnCameraBtnClicked(bool status)
 {
-    m_virtualDevicesStreamWidget->setVisible(status);
+    YUVOpenGLWidget* preview = cameraPreviewWidget();
+    preview->setVisible(status);
     m_cameraComboBox->setVisible(status);
-    m_virtualDevicesStreamWidget->stopPlaying();
+    preview->stopPlaying();
     if (status && m_cameraComboBox->count() > 0) {
         requestCameraPush();
-        m_virtualDevicesStreamWidget->showMask();
-        m_virtualDevicesStreamWidget->startPlaying();
+        preview->showMask();
+        preview->startPlaying();
     }
 }
 
@@ -410,9 +411,9 @@ void MainWindow::onCameraChosen()
         return;
     }
     m_cameraName = m_cameraComboBox->currentText();
-    m_virtualDevicesStreamWidget->stopPlaying();
+    cameraPreviewWidget()->stopPlaying();
     requestCameraPush();
-    m_virtualDevicesStreamWidget->startPlaying();
+    cameraPreviewWidget()->startPlaying();
 }
 
 void MainWindow::requestCameraPush()
@@ -427,20 +428,45 @@ QWidget* MainWindow::createViewWidget()
     auto* page = new QWidget(this);
     page->setObjectName("viewPage");
     page->setContentsMargins(20, 0, 0, 100);
-    auto* layout = new QVBoxLayout(page);
-    m_viewStreamWidget = new YUVOpenGLWidget(page);
-    m_viewStreamWidget->setObjectName("viewStream");
-    m_viewStreamWidget->hideVoiceBth();
-    m_viewStreamWidget->setFixedSize(kViewWidth, kViewHeight);
-    m_viewStreamWidget->move(20, 40);
-    layout->addWidget(m_viewStreamWidget);
+    new QVBoxLayout(page);
     page->setFixedSize(kPageWidth, kPageHeight);
     return page;
 }
 
+// The stream views are made on first use, not with the window: one OpenGL view in it makes the whole window
+// draw through OpenGL, and the start would wait for the OpenGL driver to load.
+YUVOpenGLWidget* MainWindow::viewStreamWidget()
+{
+    if (!m_viewStreamWidget) {
+        m_viewStreamWidget = new YUVOpenGLWidget(m_viewPage);
+        m_viewStreamWidget->setObjectName("viewStream");
+        m_viewStreamWidget->hideVoiceBth();
+        m_viewStreamWidget->setFixedSize(kViewWidth, kViewHeight);
+        m_viewStreamWidget->move(20, 40);
+        m_viewPage->layout()->addWidget(m_viewStreamWidget);
+        m_viewStreamWidget->show();
+    }
+    return m_viewStreamWidget;
+}
+
+YUVOpenGLWidget* MainWindow::cameraPreviewWidget()
+{
+    if (!m_virtualDevicesStreamWidget) {
+        m_virtualDevicesStreamWidget = new YUVOpenGLWidget(m_virtualDevicesPage);
+        m_virtualDevicesStreamWidget->setObjectName("cameraPreview");
+        m_virtualDevicesStreamWidget->hideVoiceBth();
+        m_virtualDevicesStreamWidget->setFixedSize(kViewWidth, kViewHeight);
+        m_virtualDevicesStreamWidget->hide();
+        // Below the camera list, above the closing stretch.
+        auto* layout = static_cast<QVBoxLayout*>(m_virtualDevicesPage->layout());
+        layout->insertWidget(layout->count() - 1, m_virtualDevicesStreamWidget);
+    }
+    return m_virtualDevicesStreamWidget;
+}
+
 QWidget* MainWindow::createVirtualDevicesWidget()
 {
-    onVirtualCameraActionTriggered();
+    // The virtual camera check runs once the window is drawn (queueDeviceChecks).
     auto* page = new QWidget(this);
     page->setObjectName("virtualDevicesPage");
     auto* layout = new QVBoxLayout(page);
@@ -455,12 +481,7 @@ QWidget* MainWindow::createVirtualDevicesWidget()
     m_cameraComboBox->setStyleSheet(kComboBoxStyle);
     m_cameraComboBox->hide();
     layout->addWidget(m_cameraComboBox);
-    m_virtualDevicesStreamWidget = new YUVOpenGLWidget(page);
-    m_virtualDevicesStreamWidget->setObjectName("cameraPreview");
-    m_virtualDevicesStreamWidget->hideVoiceBth();
-    m_virtualDevicesStreamWidget->setFixedSize(kViewWidth, kViewHeight);
-    m_virtualDevicesStreamWidget->hide();
-    layout->addWidget(m_virtualDevicesStreamWidget);
+    // The camera preview goes here when first needed (cameraPreviewWidget).
     layout->addStretch();
     connect(m_cameraSwitch, &SwitchButton::Clicked, this, &MainWindow::slot_OnCameraBtnClicked);
     connect(m_cameraComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MainWindow::onCameraChosen);

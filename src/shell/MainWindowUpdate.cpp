@@ -237,6 +237,7 @@ void MainWindow::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0, 0, 0, kFrameAlpha), kFramePenWidth));
     painter.drawRoundedRect(rect().adjusted(1, 1, -1, -1), kFrameRadius, kFrameRadius);
+    queueDeviceChecks();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)

@@ -1,16 +1,20 @@
 #include "media/capture/CaptureInputOpener.h"
 
 extern "C" {
-#include <libavdevice/avdevice.h>
 #include <libavformat/avformat.h>
 }
 
+#include "media/capture/CaptureDeviceLibrary.h"
 #include "media/capture/CaptureRunState.h"
 
 CaptureInputOpener::Result CaptureInputOpener::open(
     const CaptureInputTarget& target, CaptureRunState* runState, AVFormatContext** context, int* openError)
 {
-    avdevice_register_all();
+    // Without the capture inputs no input format is known.
+    if (!CaptureDeviceLibrary::registerInputs()) {
+        *context = nullptr;
+        return NoFormat;
+    }
     *context = avformat_alloc_context();
     if (!*context) {
         return NoContext;

@@ -45,8 +45,7 @@ QString errorText(int code)
 } // namespace
 
 audioSource::audioSource()
-    : audioSource(
-        Inputs { PlatformLayer::soundInput(), PlatformLayer::soundDriver(), PlatformLayer::soundGuidePrompt() })
+    : inputs_ { PlatformLayer::soundInput(), PlatformLayer::soundDriver(), PlatformLayer::soundGuidePrompt() }
 {
 }
 

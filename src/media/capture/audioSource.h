@@ -41,6 +41,9 @@ public:
     // Capture instant of a block's first sample (steady clock, microseconds), hand-off instant, samples handed.
     using HandOffObserver = std::function<void(int64_t captureUs, int64_t handOffUs, int samples)>;
 
+    // The system's own inputs. The loopback device check is left to the owner (initAudioDeviceCheck): it asks
+    // the sound server for every input device and may ask the user, so the program runs it once its window
+    // is up.
     audioSource();
     // Runs the loopback device check, which may ask the user through the prompt.
     explicit audioSource(Inputs inputs);
@@ -65,9 +68,10 @@ public:
     void setHandOffObserver(HandOffObserver observer);
     // How many times a capture run found the device set up already.
     int openCount() const { return opens_; }
+    // Looks for the loopback device among the input devices; when it is missing, guides the user.
+    void initAudioDeviceCheck();
 
 private:
-    void initAudioDeviceCheck();
     bool checkVirtualAudioDevice(const QString& name);
     void showInstallGuideDialog(const QString& name);
     QString extractBlackHoleInstaller();

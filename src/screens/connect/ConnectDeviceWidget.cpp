@@ -3,6 +3,7 @@
 #include "cast/connector/ZkConnectorClient.h"
 #include "screens/connect/CustomListItem.h"
 #include "screens/widgets/CustomMessageBox.h"
+#include "screens/widgets/ProgressAnimation.h"
 #include "screens/widgets/SearchLineEdit.h"
 #include "screens/widgets/inputDialog.h"
 #include "services/ConfigManager.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMovie>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -140,12 +140,15 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
     headerLayout->setContentsMargins(0, 0, 0, 0);
     m_allDeviceLabel = new QLabel(tr("Available devices"), m_allDeviceHeader);
     m_allDeviceLabel->setStyleSheet(kAvailableStyle);
-    auto* progress = new QLabel(m_allDeviceHeader);
-    auto* movie = new QMovie(CustomMessageBox::kProgressAnimation, QByteArray(), progress);
-    progress->setMovie(movie);
-    movie->start();
+    m_searchAnimation = new ProgressAnimation(m_allDeviceHeader);
     headerLayout->addWidget(m_allDeviceLabel);
-    headerLayout->addWidget(progress);
+    headerLayout->addWidget(m_searchAnimation);
+    // Discovery was started with the window: its first round is on.
+    m_searchRoundTimer = new QTimer(this);
+    m_searchRoundTimer->setSingleShot(true);
+    m_searchRoundTimer->setInterval(kSearchRoundMs);
+    connect(m_searchRoundTimer, &QTimer::timeout, m_searchAnimation, [this] { m_searchAnimation->setActive(false); });
+    startSearchRound();
 
     m_myDeviceLabel = new QLabel(tr("My devices"), this);
     m_myDeviceLabel->setStyleSheet(kMyDevicesStyle);
@@ -191,6 +194,17 @@ void ConnectDeviceWidget::initConnectDeviceWidget()
     m_remarkDialog->initRenameDiaolog();
     m_remarkDialog->setTtile(tr("Device Remark"));
     connect(m_remarkDialog, &inputDialog::signSaveDeviceName, this, &ConnectDeviceWidget::slotChangeRemark);
+}
+
+void ConnectDeviceWidget::startSearchRound()
+{
+    m_searchAnimation->setActive(true);
+    m_searchRoundTimer->start();
+}
+
+void ConnectDeviceWidget::setSearchRoundMs(int ms)
+{
+    m_searchRoundTimer->setInterval(ms);
 }
 
 void ConnectDeviceWidget::initNoDeviceTip()

@@ -26,6 +26,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class ProgressAnimation;
 class QVBoxLayout;
 class SSIDOnDecodeListener;
 class SearchLineEdit;
@@ -42,6 +43,9 @@ public:
     // Typed addresses, upper-case codes and join codes all reach the receiver here.
     static constexpr int kDefaultPort = 9000;
     static constexpr int kListRows = 3;
+    // Answers to a new search arrive within its first seconds; later ones are receivers announcing themselves.
+    // The progress animation plays for this long after each start of the search, while the page is shown.
+    static constexpr int kSearchRoundMs = 5000;
     static constexpr int kPageWidth = 608;
     static constexpr int kPageHeight = 540;
     // A receiver's main address that means "only on my own hotspot".
@@ -61,6 +65,8 @@ public:
     // No row stays current once a connection has ended.
     void clearRowSelection();
     void closeMsgWidget();
+    // Discovery (re)started: the progress animation plays for one search round.
+    void startSearchRound();
 
     // The connection URL; `clientCode` marks the upper-case and join-code paths.
     static std::string connectionUrl(const std::string& ip, int port, const std::string& ownName, bool clientCode);
@@ -68,6 +74,8 @@ public:
     // For tests: shorter waits, and the parts a user meets.
     void setConnectTimeoutMs(int ms);
     void setHotspotSettleMs(int ms) { m_hotspotSettleMs = ms; }
+    void setSearchRoundMs(int ms);
+    ProgressAnimation* searchAnimation() const { return m_searchAnimation; }
     SearchLineEdit* entryField() const { return m_lineEdit; }
     QPushButton* connectButton() const { return m_connectBtn; }
     QLabel* errorLabel() const { return m_errorLabel; }
@@ -165,6 +173,8 @@ private:
     std::string m_ownName;
     std::string m_protocol;
     QTimer* m_connectTimer = nullptr;
+    ProgressAnimation* m_searchAnimation = nullptr;
+    QTimer* m_searchRoundTimer = nullptr;
     QList<CustomListItem*> m_allDeviceItems;
     QList<CustomListItem*> m_myDeviceItems;
     QList<SearchedDevice> m_savedDevices;

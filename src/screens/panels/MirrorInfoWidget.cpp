@@ -1,6 +1,7 @@
 #include "screens/panels/MirrorInfoWidget.h"
 
 #include "media/MediaResources.h"
+#include "screens/widgets/ProgressAnimation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QMovie>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -18,7 +18,6 @@
 
 namespace {
 constexpr const char* kCloseIcon = ":/res/ic_Dialog_close.png";
-constexpr const char* kProgressAnimation = ":/res/ic_Progress.gif";
 constexpr int kCloseButtonPx = 16;
 
 // Titles and buttons that owners hand over untranslated; listed so the translation tools keep them.
@@ -105,12 +104,9 @@ void MirrorInfoWidget::initMirrorWaitingWidget(QString title, QString text, QStr
     connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     QWidget* centre = makeCentre(text, 116);
-    m_progressLabel = new QLabel(centre);
-    if (m_showProgress) {
-        auto* movie = new QMovie(kProgressAnimation, QByteArray(), m_progressLabel);
-        m_progressLabel->setMovie(movie);
-        movie->start();
-    } else {
+    // Plays only while the panel is shown: the panel is made once and hidden between requests.
+    m_progressLabel = new ProgressAnimation(centre);
+    if (!m_showProgress) {
         m_progressLabel->hide();
     }
     static_cast<QVBoxLayout*>(centre->layout())->addWidget(m_progressLabel, 0, Qt::AlignHCenter);

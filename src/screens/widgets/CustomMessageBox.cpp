@@ -1,5 +1,7 @@
 #include "screens/widgets/CustomMessageBox.h"
 
+#include "screens/widgets/ProgressAnimation.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,11 +42,9 @@ CustomMessageBox::CustomMessageBox(const QString& title, const QMovie&, const QS
     : CustomWidget(nullptr)
     , m_text(text)
 {
-    auto* animation = new QLabel(this);
-    auto* movie = new QMovie(kProgressAnimation, QByteArray(), this);
-    animation->setMovie(movie);
+    // Plays only while the box is shown: closing only hides it.
+    auto* animation = new ProgressAnimation(this);
     animation->setAlignment(Qt::AlignCenter);
-    movie->start();
     buildBox(title, false, animation);
 }
 

@@ -96,6 +96,25 @@ TEST_F(MessageBox, WaitBoxPlaysTheProgressAnimationWhateverMovieIsPassed)
     EXPECT_EQ(box->width(), 200);
 }
 
+// The box is kept and only hidden between attempts: its animation must not run on unseen.
+TEST_F(MessageBox, WaitBoxAnimatesOnlyWhileShown)
+{
+    auto box = waitBox();
+    const auto labels = box->findChildren<QLabel*>();
+    const auto animated = std::find_if(labels.begin(), labels.end(), [](QLabel* label) { return label->movie(); });
+    ASSERT_NE(animated, labels.end());
+    QMovie* movie = (*animated)->movie();
+    EXPECT_NE(movie->state(), QMovie::Running);
+    for (int shown = 0; shown < 2; ++shown) {
+        box->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+        EXPECT_EQ(movie->state(), QMovie::Running);
+        QTest::mouseClick(box->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        ASSERT_FALSE(box->isVisible());
+        EXPECT_EQ(movie->state(), QMovie::NotRunning);
+    }
+}
+
 // The main window keeps one box and shows it again at the next failure.
 TEST_F(MessageBox, ShownAgainLooksTheSame)
 {

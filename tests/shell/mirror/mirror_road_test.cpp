@@ -370,10 +370,11 @@ TEST_F(MirrorRoad, ViewShowsTheReceiversPictureAndPlaysItsSound)
     auto* pages = find<QStackedWidget>("pages");
     QWidget* viewPage = find("viewPage");
     ASSERT_NE(viewPage, nullptr);
-    auto* view = viewPage->findChild<YUVOpenGLWidget*>();
-    ASSERT_NE(view, nullptr);
     click(find<QPushButton>("viewButton"));
     ASSERT_TRUE(waitUntil([&] { return pages->currentWidget() == viewPage; }));
+    // The view comes with the page.
+    auto* view = viewPage->findChild<YUVOpenGLWidget*>();
+    ASSERT_NE(view, nullptr);
 
     ASSERT_TRUE(waitReceived("mediapusher", "invite_pusher"));
     const auto received = simHub()->received();
@@ -406,7 +407,7 @@ TEST_F(MirrorRoad, RefusedViewShowsTheCannotPreviewOverlay)
     ASSERT_TRUE(simHub()->setAnswer(port, "localcast.request", "refuse"));
     QWidget* viewPage = find("viewPage");
     ASSERT_NE(viewPage, nullptr);
-    auto* view = viewPage->findChild<YUVOpenGLWidget*>();
+    YUVOpenGLWidget* view = window()->viewStreamWidget();
     find<QStackedWidget>("pages")->setCurrentWidget(viewPage);
     DiZazaDuviri::getInstance()->getZkLocalRereManager()->requestLocalRere(window()->connectedDeviceId());
     EXPECT_TRUE(waitUntil([&] {

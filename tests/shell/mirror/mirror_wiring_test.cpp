@@ -527,11 +527,8 @@ struct RouteCase
 class StreamRouting : public MirrorWiring, public ::testing::WithParamInterface<RouteCase>
 {
 protected:
-    YUVOpenGLWidget* view() const
-    {
-        QWidget* page = find("viewPage");
-        return page ? page->findChild<YUVOpenGLWidget*>() : nullptr;
-    }
+    // Made on first use, as a stream arriving for it would make it.
+    YUVOpenGLWidget* view() const { return window()->viewStreamWidget(); }
     void streamCreated(const std::string& sinkId, const char* vtype)
     {
         const std::string type = vtype ? std::string(R"(,"vtype":")") + vtype + "\"" : std::string();

@@ -186,6 +186,27 @@ TEST_F(ProgramProcess, AnotherUsersCopyNeverStopsThisOne)
     }
 }
 
+// FFmpeg's capture inputs bring a large part of the system's media stack with them; the program loads them when
+// capture first starts, not to show its window.
+TEST_F(ProgramProcess, ShowsItsWindowWithoutTheCaptureInputsLibrary)
+{
+    PrivateXServer server(1920, 1080);
+    ASSERT_FALSE(server.display().isEmpty());
+    XClient x(server.display());
+    ASSERT_TRUE(x.isOpen());
+    auto program = start("plain", server.display());
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    QFile maps(QString("/proc/%1/maps").arg(program->processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_FALSE(mapped.contains("/libavdevice.so"));
+    EXPECT_TRUE(mapped.contains("/libavformat.so")) << "the look at the mappings found none of FFmpeg";
+    clickClose(x, window);
+    ASSERT_TRUE(program->waitForFinished(kExitMs));
+    EXPECT_EQ(program->exitCode(), 0);
+}
+
 struct ScaleCase
 {
     int screenWidth;

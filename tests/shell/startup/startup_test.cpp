@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QHostInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSurfaceFormat>
 
 namespace {
@@ -81,6 +83,43 @@ INSTANTIATE_TEST_SUITE_P(Names, StartupSequence,
     testing::Values(NameCase { "saved_name", "[General]\nDeviceName=Meeting Room\n", "Meeting Room" },
         NameCase { "no_saved_name", "", "" }),
     CaseLabel());
+
+// The sound source looks for its loopback device among all input devices of the sound server once the window
+// is up: the look takes a while, and a missing device brings up a guide that belongs over the window.
+class SoundDeviceCheck : public ShellFixture
+{
+protected:
+    Options options() const override
+    {
+        Options o;
+        o.startInSetUp = false;
+        return o;
+    }
+};
+
+TEST_F(SoundDeviceCheck, GuideForAMissingDeviceComesOverTheShownWindow)
+{
+    // No sound server: no input device at all.
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + tmpDir().toUtf8() + "/no-sound-server");
+    std::vector<std::pair<std::string, bool>> guides;
+    const auto answer = [&](QWidget* modal, QMessageBox::StandardButton button) {
+        guides.emplace_back(modal->windowTitle().toStdString(), window() && window()->isVisible());
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        click(box->button(button));
+    };
+    // Declined: the manual steps follow.
+    answerNextModal([&](QWidget* modal) {
+        answerNextModal([&](QWidget* next) { answer(next, QMessageBox::Ok); });
+        answer(modal, QMessageBox::No);
+    });
+    ASSERT_TRUE(startShell());
+    ASSERT_TRUE(waitUntil([&] { return guides.size() == 2; }));
+    qputenv("PULSE_SERVER", server);
+    EXPECT_EQ(
+        guides, (std::vector<std::pair<std::string, bool>> { { "缺少必要组件", true }, { "关键组件缺失", true } }));
+}
 
 struct ScaleCase
 {

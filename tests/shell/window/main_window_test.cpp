@@ -1,4 +1,5 @@
 // The main window as a user first meets it, on the recording hub.
+#include "screens/connect/ConnectDeviceWidget.h"
 #include "shell/MessageBubble.h"
 #include "support/ShellFixture.h"
 #include "support/XClient.h"
@@ -6,6 +7,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMovie>
+#include <QOpenGLWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -83,6 +86,32 @@ TEST_F(MainWindowShell, ToastShowsCentredAndHidesItself)
     EXPECT_EQ(bubble->geometry().center(), window()->rect().center());
     EXPECT_EQ(bubble->findChild<QLabel*>()->text(), "Saved");
     EXPECT_TRUE(waitUntil([&] { return !bubble->isVisible(); }));
+}
+
+// The stream views come with their pages' first use: an OpenGL view in the window would make every paint of
+// the whole window go through OpenGL from the start.
+TEST_F(MainWindowShell, HoldsNoOpenGLViewUntilAStreamPageNeedsOne)
+{
+    ASSERT_TRUE(waitExposed());
+    EXPECT_TRUE(window()->findChildren<QOpenGLWidget*>().isEmpty());
+}
+
+// Nothing moves on the idle window once the search round is over, so nothing wakes the program: not the
+// connect page's search animation, nor that of a hidden panel.
+TEST_F(MainWindowShell, IdleWindowAnimatesNothingOnceTheSearchRoundIsOver)
+{
+    const auto running = [] {
+        QStringList owners;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* label = qobject_cast<QLabel*>(widget);
+            if (label && label->movie() && label->movie()->state() == QMovie::Running) {
+                owners << label->window()->metaObject()->className();
+            }
+        }
+        return owners;
+    };
+    EXPECT_TRUE(waitUntil([&] { return running().isEmpty(); }, ConnectDeviceWidget::kSearchRoundMs + kWaitMs))
+        << running().join(", ").toStdString();
 }
 
 } // namespace
