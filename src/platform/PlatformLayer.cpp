@@ -22,6 +22,7 @@ struct Registry
     std::shared_ptr<IDesktopLauncher> desktop;
     std::shared_ptr<IMouseEventPoster> mouseEventPoster;
     std::shared_ptr<IVirtualCamera> virtualCamera;
+    std::shared_ptr<SoundGuidePrompt> soundGuidePrompt;
 };
 
 Registry& registry()
@@ -99,7 +100,18 @@ std::shared_ptr<LoopbackSoundDriver> PlatformLayer::soundDriver()
 
 std::shared_ptr<SoundGuidePrompt> PlatformLayer::soundGuidePrompt()
 {
+    {
+        std::lock_guard<std::mutex> guard(registry().lock);
+        if (registry().soundGuidePrompt) {
+            return registry().soundGuidePrompt;
+        }
+    }
     return DefaultPlatform::createSoundGuidePrompt();
+}
+
+void PlatformLayer::setSoundGuidePrompt(std::shared_ptr<SoundGuidePrompt> prompt)
+{
+    put(registry().soundGuidePrompt, std::move(prompt));
 }
 
 std::shared_ptr<VirtualDisplay> PlatformLayer::virtualDisplay()

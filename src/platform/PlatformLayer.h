@@ -38,6 +38,9 @@ public:
     static std::shared_ptr<LoopbackSoundDriver> soundDriver();
     static std::shared_ptr<SoundGuidePrompt> soundGuidePrompt();
     static std::shared_ptr<VirtualDisplay> virtualDisplay();
+    // The sound guide is the one dialog start-up may open on its own; tests that do not look at it put in one
+    // that cannot hold their window behind a modal box.
+    static void setSoundGuidePrompt(std::shared_ptr<SoundGuidePrompt> prompt);
 
     // Browser and detached programs.
     static std::shared_ptr<IDesktopLauncher> desktop();

@@ -21,6 +21,8 @@
 #include "cast/service/MiracastServer.h"
 #include "cast/service/WebSocketServer.h"
 #include "cast/ssid/SSIDManager.h"
+#include "platform/PlatformLayer.h"
+#include "platform/capture/LogSoundGuidePrompt.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
 #include "support/LeakTrackingPause.h"
@@ -113,6 +115,9 @@ void ShellFixture::SetUp()
     if (m_options.fakeVirtualCamera) {
         m_camera = FakeVirtualCamera::install();
     }
+    if (!m_options.realSoundGuide) {
+        PlatformLayer::setSoundGuidePrompt(std::make_shared<LogSoundGuidePrompt>());
+    }
 
     qRegisterMetaType<std::string>("std::string");
     if (m_options.hub == Hub::Sim) {
@@ -165,6 +170,7 @@ void ShellFixture::TearDown()
     if (m_camera) {
         FakeVirtualCamera::uninstall();
     }
+    PlatformLayer::setSoundGuidePrompt(nullptr);
     if (!m_previousDir.isEmpty()) {
         QDir::setCurrent(m_previousDir);
     }

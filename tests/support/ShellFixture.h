@@ -51,6 +51,9 @@ public:
         // Real OpenGL for the stream views. Without it no Mesa driver is loaded: at exit its unloaded module can
         // crash the leak checker's look at the main thread now and then.
         bool openGl = false;
+        // The sound guide's real message boxes. Without them a guide (a sound server slow to list its devices on
+        // a loaded machine) is only logged, so no modal box holds a test that does not answer it.
+        bool realSoundGuide = false;
         // Start the window in SetUp; otherwise the test calls startShell() itself.
         bool startInSetUp = true;
     };

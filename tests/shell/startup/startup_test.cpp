@@ -93,6 +93,7 @@ protected:
     {
         Options o;
         o.startInSetUp = false;
+        o.realSoundGuide = true;
         return o;
     }
 };
