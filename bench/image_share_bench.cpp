@@ -199,26 +199,38 @@ void BM_ChoiceToRepaintJpeg4000x3000(benchmark::State& state)
 }
 BENCHMARK(BM_ChoiceToRepaintJpeg4000x3000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The anchor: a bare full-screen label given the same fitted picture, to the end of its next paint.
+// The anchor: a bare full-screen label shown, with the picture and the browser's other one fitted to it.
+struct AnchorLabel
+{
+    explicit AnchorLabel(const QPixmap& picture)
+    {
+        label.setAlignment(Qt::AlignCenter);
+        label.setStyleSheet("background:black");
+        // Sized as the browser sizes itself: without a window manager a full-screen request alone leaves the
+        // label at its few-pixel size hint, and the anchor would paint a picture of that size.
+        label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
+        label.showFullScreen();
+        waitFor([&] { return label.isVisible(); });
+        fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QLabel label;
+    QPixmap fitted;
+    QPixmap other;
+};
+
+// The anchor given the same fitted picture, to the end of its next paint.
 void labelRepaint(benchmark::State& state, const QPixmap& picture)
 {
-    QLabel label;
-    label.setAlignment(Qt::AlignCenter);
-    label.setStyleSheet("background:black");
-    // Sized as the browser sizes itself: without a window manager a full-screen request alone leaves the label
-    // at its few-pixel size hint, and the anchor would paint a picture of that size.
-    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
-    label.showFullScreen();
-    waitFor([&] { return label.isVisible(); });
-    const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QPixmap other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    PaintWatch watch(&label);
+    AnchorLabel anchor(picture);
+    PaintWatch watch(&anchor.label);
     bool second = false;
     for (auto _ : state) {
         second = !second;
         const int before = watch.paints();
         const auto start = Clock::now();
-        label.setPixmap(second ? fitted : other);
+        anchor.label.setPixmap(second ? anchor.fitted : anchor.other);
         if (!waitFor([&] { return watch.paints() > before; })) {
             state.SkipWithError("no paint");
             break;
@@ -471,15 +483,8 @@ void choiceAgainstLabel(const char* figure, const char* anchor, const QPixmap& p
         { q_image { "a", base + "a.png", served("/images/1.png") }, q_image { "b", base + "b.png", picture } });
     waitFor([&] { return window.isVisible(); });
     PaintWatch browserPaints(window.findChild<QWidget*>("imageView"));
-    QLabel label;
-    label.setAlignment(Qt::AlignCenter);
-    label.setStyleSheet("background:black");
-    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
-    label.showFullScreen();
-    waitFor([&] { return label.isVisible(); });
-    const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QPixmap other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    PaintWatch labelPaints(&label);
+    AnchorLabel label(picture);
+    PaintWatch labelPaints(&label.label);
     bool second = false;
     alternate(
         figure, anchor, "ms", 41,
@@ -494,7 +499,7 @@ void choiceAgainstLabel(const char* figure, const char* anchor, const QPixmap& p
         [&] {
             const int before = labelPaints.paints();
             const auto start = Clock::now();
-            label.setPixmap(second ? fitted : other);
+            label.label.setPixmap(second ? label.fitted : label.other);
             waitFor([&] { return labelPaints.paints() > before; });
             return std::chrono::duration<double, std::milli>(labelPaints.paintedAt() - start).count();
         });
