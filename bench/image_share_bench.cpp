@@ -6,6 +6,7 @@
 // QImageReader on a worker thread), and the peak memory of hostile pictures: a screenshot of a small SVG declaring
 // 16384 x 16384 (beside a small PNG screenshot) and a set of eight 8192 x 8192 PNGs (beside one such PNG decoded by
 // QImageReader).
+#include "BenchProcess.h"
 #include "BenchRatios.h"
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/connector/ZkConnectorManager.h"
@@ -378,16 +379,6 @@ std::vector<AlternatingLine>& alternatingLines()
     return lines;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Runs figure and anchor in turn, `rounds` times each.
 void alternate(const std::string& figure, const std::string& anchor, const std::string& unit, int rounds,
     const std::function<double()>& runFigure, const std::function<double()>& runAnchor)
@@ -405,8 +396,8 @@ void printAlternating()
     std::printf("\nalternating runs, medians\n");
     std::printf("%-48s %-40s %14s %14s %8s\n", "figure", "anchor", "figure", "anchor", "ratio");
     for (const auto& line : alternatingLines()) {
-        const double f = median(line.figures);
-        const double a = median(line.anchors);
+        const double f = bench::median(line.figures);
+        const double a = bench::median(line.anchors);
         std::printf("%-48s %-40s %11.1f %-2s %11.1f %-2s %8.2f\n", line.figure.c_str(), line.anchor.c_str(), f,
             line.unit.c_str(), a, line.unit.c_str(), a > 0 ? f / a : 0.0);
     }

@@ -2,6 +2,7 @@
 // spawn to the main window's MapNotify on the X display in DISPLAY, the two started alternately, each in a
 // folder of its own. Prints every run, the medians and their ratio.
 //   saved_devices_bench [--runs=N] [--saved=N] [--app=PATH]   (Google Benchmark's --benchmark_* flags are ignored)
+#include "BenchProcess.h"
 #include "BenchWindow.h"
 
 #include <X11/Xlib.h>
@@ -85,16 +86,6 @@ double measure(Display* display, const std::string& app, int saved, std::string&
     return start.mapMs;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -155,8 +146,8 @@ int main(int argc, char** argv)
     }
     XCloseDisplay(display);
 
-    const double emptyMs = median(empty);
-    const double fullMs = median(full);
+    const double emptyMs = bench::median(empty);
+    const double fullMs = bench::median(full);
     std::printf("\n%-24s %18s\n", "median", "spawn to map (ms)");
     std::printf("%-24s %18.1f\n", savedLabel.c_str(), fullMs);
     std::printf("%-24s %18.1f\n", "empty store", emptyMs);

@@ -4,6 +4,7 @@
 // (voluntary context switches) over 10 s of idling once the connect page's search round is over. Prints the
 // medians, the ratios to the anchor, the load average and the application's largest memory mappings.
 //   startup_bench [--runs=N] [--app=PATH] [--anchor=PATH]   (Google Benchmark's --benchmark_* flags are ignored)
+#include "BenchProcess.h"
 #include "BenchWindow.h"
 
 #include <X11/Xlib.h>
@@ -209,16 +210,6 @@ bool measure(Display* display, const std::string& path, bool wantMappings, Sampl
     return mapped;
 }
 
-template <typename T> double median(std::vector<T> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
 struct Medians
 {
     double mapMs;
@@ -236,7 +227,7 @@ Medians mediansOf(const Program& program)
         pss.push_back(s.pssKb / 1024.0);
         wakeUps.push_back(s.wakeUpsPerSecond);
     }
-    return { median(map), median(rss), median(pss), median(wakeUps) };
+    return { bench::median(map), bench::median(rss), bench::median(pss), bench::median(wakeUps) };
 }
 
 const char* verdict(bool met)
