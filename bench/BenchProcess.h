@@ -41,6 +41,17 @@ inline double percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, size_t(fraction * values.size()))];
 }
 
+// The middle value, or the mean of the two middle ones; 0 for none.
+inline double median(std::vector<double> values)
+{
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
 // Runs the program found on PATH to its end; the CPU it used, or 0 when it could not be started.
 inline double childCpuMs(std::vector<std::string> args)
 {

@@ -40,6 +40,16 @@ inline std::string loadAverage()
     return file ? one + " " + five + " " + fifteen : std::string("unknown");
 }
 
+// Google Benchmark's own table, then the program's own figures from `printTable`.
+inline int runThenPrint(int& argc, char** argv, void (*printTable)())
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printTable();
+    return 0;
+}
+
 // pairs: {figure benchmark name, anchor benchmark name}
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs)
 {

@@ -6,6 +6,7 @@
 // QImageReader on a worker thread), and the peak memory of hostile pictures: a screenshot of a small SVG declaring
 // 16384 x 16384 (beside a small PNG screenshot) and a set of eight 8192 x 8192 PNGs (beside one such PNG decoded by
 // QImageReader).
+#include "BenchProcess.h"
 #include "BenchRatios.h"
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/connector/ZkConnectorManager.h"
@@ -199,26 +200,38 @@ void BM_ChoiceToRepaintJpeg4000x3000(benchmark::State& state)
 }
 BENCHMARK(BM_ChoiceToRepaintJpeg4000x3000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The anchor: a bare full-screen label given the same fitted picture, to the end of its next paint.
+// The anchor: a bare full-screen label shown, with the picture and the browser's other one fitted to it.
+struct AnchorLabel
+{
+    explicit AnchorLabel(const QPixmap& picture)
+    {
+        label.setAlignment(Qt::AlignCenter);
+        label.setStyleSheet("background:black");
+        // Sized as the browser sizes itself: without a window manager a full-screen request alone leaves the
+        // label at its few-pixel size hint, and the anchor would paint a picture of that size.
+        label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
+        label.showFullScreen();
+        waitFor([&] { return label.isVisible(); });
+        fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QLabel label;
+    QPixmap fitted;
+    QPixmap other;
+};
+
+// The anchor given the same fitted picture, to the end of its next paint.
 void labelRepaint(benchmark::State& state, const QPixmap& picture)
 {
-    QLabel label;
-    label.setAlignment(Qt::AlignCenter);
-    label.setStyleSheet("background:black");
-    // Sized as the browser sizes itself: without a window manager a full-screen request alone leaves the label
-    // at its few-pixel size hint, and the anchor would paint a picture of that size.
-    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
-    label.showFullScreen();
-    waitFor([&] { return label.isVisible(); });
-    const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QPixmap other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    PaintWatch watch(&label);
+    AnchorLabel anchor(picture);
+    PaintWatch watch(&anchor.label);
     bool second = false;
     for (auto _ : state) {
         second = !second;
         const int before = watch.paints();
         const auto start = Clock::now();
-        label.setPixmap(second ? fitted : other);
+        anchor.label.setPixmap(second ? anchor.fitted : anchor.other);
         if (!waitFor([&] { return watch.paints() > before; })) {
             state.SkipWithError("no paint");
             break;
@@ -366,16 +379,6 @@ std::vector<AlternatingLine>& alternatingLines()
     return lines;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Runs figure and anchor in turn, `rounds` times each.
 void alternate(const std::string& figure, const std::string& anchor, const std::string& unit, int rounds,
     const std::function<double()>& runFigure, const std::function<double()>& runAnchor)
@@ -393,8 +396,8 @@ void printAlternating()
     std::printf("\nalternating runs, medians\n");
     std::printf("%-48s %-40s %14s %14s %8s\n", "figure", "anchor", "figure", "anchor", "ratio");
     for (const auto& line : alternatingLines()) {
-        const double f = median(line.figures);
-        const double a = median(line.anchors);
+        const double f = bench::median(line.figures);
+        const double a = bench::median(line.anchors);
         std::printf("%-48s %-40s %11.1f %-2s %11.1f %-2s %8.2f\n", line.figure.c_str(), line.anchor.c_str(), f,
             line.unit.c_str(), a, line.unit.c_str(), a > 0 ? f / a : 0.0);
     }
@@ -471,15 +474,8 @@ void choiceAgainstLabel(const char* figure, const char* anchor, const QPixmap& p
         { q_image { "a", base + "a.png", served("/images/1.png") }, q_image { "b", base + "b.png", picture } });
     waitFor([&] { return window.isVisible(); });
     PaintWatch browserPaints(window.findChild<QWidget*>("imageView"));
-    QLabel label;
-    label.setAlignment(Qt::AlignCenter);
-    label.setStyleSheet("background:black");
-    label.setFixedSize(QGuiApplication::primaryScreen()->geometry().size());
-    label.showFullScreen();
-    waitFor([&] { return label.isVisible(); });
-    const QPixmap fitted = picture.scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QPixmap other = served("/images/1.png").scaled(label.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    PaintWatch labelPaints(&label);
+    AnchorLabel label(picture);
+    PaintWatch labelPaints(&label.label);
     bool second = false;
     alternate(
         figure, anchor, "ms", 41,
@@ -494,7 +490,7 @@ void choiceAgainstLabel(const char* figure, const char* anchor, const QPixmap& p
         [&] {
             const int before = labelPaints.paints();
             const auto start = Clock::now();
-            label.setPixmap(second ? fitted : other);
+            label.label.setPixmap(second ? label.fitted : label.other);
             waitFor([&] { return labelPaints.paints() > before; });
             return std::chrono::duration<double, std::milli>(labelPaints.paintedAt() - start).count();
         });

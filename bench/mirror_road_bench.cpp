@@ -233,9 +233,5 @@ void printTable()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    printTable();
-    return 0;
+    return bench::runThenPrint(argc, argv, printTable);
 }

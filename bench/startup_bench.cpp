@@ -4,28 +4,22 @@
 // (voluntary context switches) over 10 s of idling once the connect page's search round is over. Prints the
 // medians, the ratios to the anchor, the load average and the application's largest memory mappings.
 //   startup_bench [--runs=N] [--app=PATH] [--anchor=PATH]   (Google Benchmark's --benchmark_* flags are ignored)
-#include <X11/Xatom.h>
+#include "BenchProcess.h"
+#include "BenchWindow.h"
+
 #include <X11/Xlib.h>
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -37,10 +31,6 @@ constexpr auto kSettleTime = std::chrono::seconds(2);
 constexpr auto kIdleStart = std::chrono::seconds(6);
 constexpr auto kIdleWindow = std::chrono::seconds(10);
 constexpr auto kMapTimeLimit = std::chrono::seconds(60);
-constexpr auto kExitTimeLimit = std::chrono::seconds(10);
-// Smaller windows (tool tips, pop-ups) are not the main window.
-constexpr int kMainWindowMinWidth = 640;
-constexpr int kMainWindowMinHeight = 480;
 constexpr size_t kMappingsShown = 12;
 constexpr double kGoalTimeRatio = 1.5;
 constexpr double kGoalRssRatio = 1.3;
@@ -73,12 +63,6 @@ struct Program
     std::string path;
     std::vector<Sample> samples;
 };
-
-// A window that went away before we looked at it is no error here.
-int ignoreXErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
 
 long statusFieldKb(pid_t pid, const std::string& field)
 {
@@ -163,40 +147,6 @@ std::vector<Mapping> mappings(pid_t pid)
     return all;
 }
 
-long windowPid(Display* display, Window window)
-{
-    static const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(
-            display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data)
-            == Success
-        && data != nullptr && format == 32 && count == 1) {
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return pid;
-}
-
-void stop(pid_t pid)
-{
-    kill(pid, SIGTERM);
-    const auto limit = Clock::now() + kExitTimeLimit;
-    while (Clock::now() < limit) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 std::string tailOf(const std::string& path)
 {
     std::ifstream in(path);
@@ -217,81 +167,22 @@ bool measure(Display* display, const std::string& path, bool wantMappings, Sampl
     mkdir((work + "/config").c_str(), 0700);
     mkdir((work + "/log").c_str(), 0700);
 
-    const Window root = DefaultRootWindow(display);
-    XSelectInput(display, root, SubstructureNotifyMask);
-    XSync(display, True);
-
-    std::vector<std::string> variables { "QT_QPA_PLATFORM=xcb", "TMPDIR=" + work, "XDG_CONFIG_HOME=" + work + "/config",
-        "OSTREVA_LOG_DIR=" + work + "/log" };
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        if (name != "QT_QPA_PLATFORM" && name != "TMPDIR" && name != "XDG_CONFIG_HOME" && name != "OSTREVA_LOG_DIR") {
-            variables.push_back(entry);
-        }
-    }
-    // The simulated receivers stand on loopback unless the caller chose otherwise.
-    if (std::getenv("OSTREVA_SIM_ADDRESS") == nullptr) {
-        variables.push_back("OSTREVA_SIM_ADDRESS=127.0.0.1");
-    }
-    std::vector<char*> envp;
-    for (std::string& v : variables) {
-        envp.push_back(v.data());
-    }
-    envp.push_back(nullptr);
-    std::string program = path;
-    char* argv[] = { program.data(), nullptr };
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-
-    pid_t pid = 0;
-    const Clock::time_point spawned = Clock::now();
-    const int spawnError = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawnError != 0) {
-        error = "cannot start " + path + ": " + std::strerror(spawnError);
+    const bench::WindowStart start
+        = bench::startAndWaitForMainWindow(display, path, work, work + "/config", output, kMapTimeLimit);
+    if (start.outcome == bench::WindowStart::Outcome::NotStarted) {
+        error = "cannot start " + path + ": " + start.spawnError;
         return false;
     }
-
-    bool mapped = false;
-    const Clock::time_point limit = spawned + kMapTimeLimit;
-    while (!mapped && Clock::now() < limit) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) {
-            error = path + " ended before showing a window:\n" + tailOf(output);
-            pid = 0;
-            break;
-        }
-        while (!mapped && XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != MapNotify) {
-                continue;
-            }
-            const Clock::time_point seen = Clock::now();
-            const Window window = event.xmap.window;
-            XWindowAttributes attributes;
-            if (windowPid(display, window) != pid || !XGetWindowAttributes(display, window, &attributes)
-                || attributes.width < kMainWindowMinWidth || attributes.height < kMainWindowMinHeight) {
-                continue;
-            }
-            mapped = true;
-            sample.mapMs = std::chrono::duration<double, std::milli>(seen - spawned).count();
-            sample.width = attributes.width;
-            sample.height = attributes.height;
-        }
-        if (!mapped) {
-            pollfd connection { ConnectionNumber(display), POLLIN, 0 };
-            poll(&connection, 1, 10);
-        }
+    if (start.outcome == bench::WindowStart::Outcome::Ended) {
+        error = path + " ended before showing a window:\n" + tailOf(output);
     }
-    XSelectInput(display, root, NoEventMask);
-    XSync(display, True);
-
+    const bool mapped = start.outcome == bench::WindowStart::Outcome::Mapped;
+    const pid_t pid = start.pid;
+    const Clock::time_point spawned = start.spawned;
     if (mapped) {
+        sample.mapMs = start.mapMs;
+        sample.width = start.width;
+        sample.height = start.height;
         const Clock::time_point mapSeen = spawned
             + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(sample.mapMs));
         std::this_thread::sleep_until(mapSeen + kSettleTime);
@@ -312,21 +203,11 @@ bool measure(Display* display, const std::string& path, bool wantMappings, Sampl
             + tailOf(output);
     }
     if (pid != 0) {
-        stop(pid);
+        bench::stop(pid);
     }
     std::error_code ignored;
     std::filesystem::remove_all(work, ignored);
     return mapped;
-}
-
-template <typename T> double median(std::vector<T> values)
-{
-    if (values.empty()) {
-        return 0;
-    }
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 struct Medians
@@ -346,7 +227,7 @@ Medians mediansOf(const Program& program)
         pss.push_back(s.pssKb / 1024.0);
         wakeUps.push_back(s.wakeUpsPerSecond);
     }
-    return { median(map), median(rss), median(pss), median(wakeUps) };
+    return { bench::median(map), bench::median(rss), bench::median(pss), bench::median(wakeUps) };
 }
 
 const char* verdict(bool met)
@@ -401,7 +282,7 @@ int main(int argc, char** argv)
         std::printf("startup_bench: skipped: no X display in DISPLAY\n");
         return 0;
     }
-    XSetErrorHandler(ignoreXErrors);
+    XSetErrorHandler(bench::ignoreXErrors);
 
     std::printf("startup_bench: %d runs each, alternating, on %s; memory read %lld s after the map, wake-ups counted "
                 "from %lld s to %lld s after it; load average %s\n",

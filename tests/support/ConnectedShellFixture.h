@@ -10,13 +10,7 @@
 class ConnectedShellFixture : public ShellFixture
 {
 protected:
-    Options options() const override
-    {
-        Options o;
-        o.hub = Hub::Sim;
-        o.interfaces = { loopbackEthernet() };
-        return o;
-    }
+    Options options() const override { return simOnLoopback(); }
 
     void SetUp() override
     {

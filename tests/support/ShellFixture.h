@@ -64,6 +64,14 @@ public:
 
     // A wired interface on loopback: the simulated receivers answer there.
     static NetworkInterfaceRecord loopbackEthernet(const QString& name = "eth0", const QString& address = "127.0.0.5");
+    // The simulated receivers, found through a wired interface on loopback.
+    static Options simOnLoopback()
+    {
+        Options o;
+        o.hub = Hub::Sim;
+        o.interfaces = { loopbackEthernet() };
+        return o;
+    }
 
 protected:
     // Tests change what they need from the defaults.

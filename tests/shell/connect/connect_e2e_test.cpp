@@ -99,6 +99,15 @@ public:
         return nullptr;
     }
 
+    // The box's row clicked, as a user clicks it, until the box asks for its session code.
+    void clickBoxUntilAskedForCode()
+    {
+        CustomListItem* row = ShellConnect::rowOf(window(), *simHub(), kBox);
+        ASSERT_TRUE(row);
+        click(row->connectButton());
+        ASSERT_TRUE(waitUntil([&] { return page()->sessionDialog() && page()->sessionDialog()->isVisible(); }));
+    }
+
     // Time passes on a precise timer: a wait that started before it has ended by then.
     void letTimePass(int ms)
     {
@@ -180,10 +189,7 @@ TEST_F(ConnectEndToEnd, WrongSessionCodeIsAskedAgainWhileTheWaitPauses)
 {
     page()->setConnectTimeoutMs(kShortWaitMs);
     QSignalSpy failures(page(), &ConnectDeviceWidget::emitDeviceConnectFailed);
-    CustomListItem* row = ShellConnect::rowOf(window(), *simHub(), kBox);
-    ASSERT_TRUE(row);
-    click(row->connectButton());
-    ASSERT_TRUE(waitUntil([&] { return page()->sessionDialog() && page()->sessionDialog()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(clickBoxUntilAskedForCode());
     QPointer<inputDialog> first = page()->sessionDialog();
     type(first->findChild<QLineEdit*>("lineEdit"), "0000");
     click(buttonOf(first, "OK"));
@@ -261,10 +267,7 @@ TEST_F(ConnectEndToEnd, SessionCodeTypedAfterTheWaitWouldHaveEndedStillConnects)
 {
     page()->setConnectTimeoutMs(kShortWaitMs);
     QSignalSpy failures(page(), &ConnectDeviceWidget::emitDeviceConnectFailed);
-    CustomListItem* row = ShellConnect::rowOf(window(), *simHub(), kBox);
-    ASSERT_TRUE(row);
-    click(row->connectButton());
-    ASSERT_TRUE(waitUntil([&] { return page()->sessionDialog() && page()->sessionDialog()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(clickBoxUntilAskedForCode());
     letTimePass(3 * kShortWaitMs);
     EXPECT_EQ(failures.count(), 0) << "the wait ran on while the user typed";
     ASSERT_TRUE(page()->sessionDialog() && page()->sessionDialog()->isVisible());

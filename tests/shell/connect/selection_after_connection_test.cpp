@@ -41,9 +41,7 @@ class SelectionAfterConnection : public ShellFixture, public testing::WithParamI
 protected:
     Options options() const override
     {
-        Options o;
-        o.hub = Hub::Sim;
-        o.interfaces = { loopbackEthernet() };
+        Options o = simOnLoopback();
         o.startInSetUp = false;
         return o;
     }

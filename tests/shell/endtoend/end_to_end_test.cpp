@@ -19,9 +19,7 @@ class EndToEnd : public ShellFixture
 protected:
     Options options() const override
     {
-        Options o;
-        o.hub = Hub::Sim;
-        o.interfaces = { loopbackEthernet() };
+        Options o = simOnLoopback();
         o.startInSetUp = false;
         return o;
     }

@@ -43,13 +43,7 @@ QStringList availableNames(ConnectDeviceWidget* page)
 class LostNetwork : public ShellFixture
 {
 protected:
-    Options options() const override
-    {
-        Options o;
-        o.hub = Hub::Sim;
-        o.interfaces = { loopbackEthernet() };
-        return o;
-    }
+    Options options() const override { return simOnLoopback(); }
 
     ConnectDeviceWidget* page() const { return window()->connectDeviceWidget(); }
     // Waits until the window has taken `count` more reports of the Wi-Fi watcher.

@@ -80,6 +80,14 @@ protected:
         x.click(frame.topLeft() + QPoint(qRound(kCloseButton.x() * scale), qRound(kCloseButton.y() * scale)));
     }
 
+    // The title bar's close ends the copy cleanly.
+    static void closeFromTitleBar(const XClient& x, unsigned long window, QProcess& process)
+    {
+        clickClose(x, window);
+        ASSERT_TRUE(process.waitForFinished(kExitMs));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+
     QString logText(const QString& copy) const
     {
         QString text;
@@ -144,9 +152,7 @@ TEST_F(ProgramProcess, StartsAgainAfterBeingKilled)
     const unsigned long window = waitForWindow(x);
     ASSERT_NE(window, 0UL);
     EXPECT_EQ(next->state(), QProcess::Running);
-    clickClose(x, window);
-    ASSERT_TRUE(next->waitForFinished(kExitMs));
-    EXPECT_EQ(next->exitCode(), 0);
+    closeFromTitleBar(x, window, *next);
 }
 
 // Two users on one computer, each on a display of their own: the temporary folder is shared, the lock is not.
@@ -180,9 +186,7 @@ TEST_F(ProgramProcess, AnotherUsersCopyNeverStopsThisOne)
         if (process->state() != QProcess::Running || window == 0) {
             continue;
         }
-        clickClose(*x, window);
-        ASSERT_TRUE(process->waitForFinished(kExitMs));
-        EXPECT_EQ(process->exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(closeFromTitleBar(*x, window, *process));
     }
 }
 
@@ -202,9 +206,7 @@ TEST_F(ProgramProcess, ShowsItsWindowWithoutTheCaptureInputsLibrary)
     const QByteArray mapped = maps.readAll();
     EXPECT_FALSE(mapped.contains("/libavdevice.so"));
     EXPECT_TRUE(mapped.contains("/libavformat.so")) << "the look at the mappings found none of FFmpeg";
-    clickClose(x, window);
-    ASSERT_TRUE(program->waitForFinished(kExitMs));
-    EXPECT_EQ(program->exitCode(), 0);
+    closeFromTitleBar(x, window, *program);
 }
 
 struct ScaleCase
@@ -233,9 +235,7 @@ TEST_P(ProgramScale, WindowGrowsWithTheDisplay)
     const unsigned long window = waitForWindow(x);
     ASSERT_NE(window, 0UL);
     EXPECT_EQ(x.geometry(window).size(), GetParam().window);
-    clickClose(x, window);
-    ASSERT_TRUE(program->waitForFinished(kExitMs));
-    EXPECT_EQ(program->exitCode(), 0);
+    closeFromTitleBar(x, window, *program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, ProgramScale,
