@@ -2,6 +2,7 @@
 
 #include "platform/DefaultPlatform.h"
 #include "platform/ServiceAddress.h"
+#include "services/AnswerSizeLimit.h"
 #include "services/ZkSystemUtils.h"
 #include "update/AppVersion.h"
 #include "update/VersionCompare.h"
@@ -34,8 +35,6 @@ struct UpdateManager::Download
 namespace {
 
 const char* const kTemporaryName = ".ostreva-download-XXXXXX";
-// Set on a query reply given up for its size.
-const char* const kTooLargeProperty = "ostrevaTooLarge";
 
 bool isWebUrl(const QUrl& url)
 {
@@ -160,22 +159,6 @@ void UpdateManager::armIdleTimer(QNetworkReply* reply, int idleMs)
     idle->start();
 }
 
-void UpdateManager::armAnswerLimit(QNetworkReply* reply)
-{
-    // Checked against the announced length and as the answer arrives, before it can pile up in memory; the
-    // network thread reads no further ahead than the buffer allows.
-    reply->setReadBufferSize(2 * kMaxAnswerBytes);
-    const auto check = [reply](qint64 bytes) {
-        if (bytes > kMaxAnswerBytes && reply->isRunning()) {
-            reply->setProperty(kTooLargeProperty, true);
-            reply->abort();
-        }
-    };
-    connect(reply, &QNetworkReply::metaDataChanged, reply,
-        [reply, check] { check(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, check] { check(reply->bytesAvailable()); });
-}
-
 void UpdateManager::checkForUpdates(const QString& currentVersion)
 {
     qDebug() << AppVersion::current();
@@ -215,7 +198,7 @@ void UpdateManager::checkForUpdates(const QString& currentVersion)
 
     QNetworkReply* reply = m_networkManager->post(request, text);
     armIdleTimer(reply, m_queryIdleMs);
-    armAnswerLimit(reply);
+    AnswerSizeLimit::arm(reply, kMaxAnswerBytes);
     connect(reply, &QNetworkReply::finished, this, &UpdateManager::onVersionCheckFinished);
 }
 
@@ -227,7 +210,7 @@ void UpdateManager::onVersionCheckFinished()
         return;
     }
     reply->deleteLater();
-    if (reply->property(kTooLargeProperty).toBool()) {
+    if (AnswerSizeLimit::exceeded(reply)) {
         qWarning() << "Update answer larger than" << kMaxAnswerBytes << "bytes: given up";
         emit errorOccurred(tr("Network Error"));
         return;

@@ -76,7 +76,6 @@ private:
     QString serviceUrl() const;
     void failLater(const QString& error);
     void armIdleTimer(QNetworkReply* reply, int idleMs);
-    void armAnswerLimit(QNetworkReply* reply);
     void onDownloadData(QNetworkReply* reply);
     void appendData(QNetworkReply* reply, Download& download);
     QString saveDownload(QNetworkReply* reply, Download& download, QString* error);

@@ -1,5 +1,6 @@
 #include "screens/connect/JoinCodeLookup.h"
 
+#include "services/AnswerSizeLimit.h"
 #include "services/Utils.h"
 
 #include <QDebug>
@@ -91,23 +92,8 @@ void JoinCodeLookup::start(const QString& service, const QString& code)
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     m_reply = m_network.post(request, QByteArray());
     QNetworkReply* reply = m_reply;
-    // The size is checked against the announced length and as the answer arrives, before it can pile up; the
-    // network thread reads no further ahead than the buffer allows.
-    reply->setReadBufferSize(2 * kMaxAnswerBytes);
-    connect(reply, &QNetworkReply::metaDataChanged, reply,
-        [this, reply] { checkSize(reply, 0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
-    connect(reply, &QNetworkReply::readyRead, reply, [this, reply] { checkSize(reply, reply->bytesAvailable(), 0); });
+    AnswerSizeLimit::arm(reply, kMaxAnswerBytes);
     connect(reply, &QNetworkReply::finished, reply, [this, reply] { onFinished(reply); });
-}
-
-void JoinCodeLookup::checkSize(QNetworkReply* reply, qint64 receivedBytes, qint64 totalBytes)
-{
-    if (reply != m_reply || (receivedBytes <= kMaxAnswerBytes && totalBytes <= kMaxAnswerBytes)) {
-        return;
-    }
-    qDebug() << "Error: join-code answer larger than" << kMaxAnswerBytes << "bytes";
-    abort();
-    emit failed();
 }
 
 void JoinCodeLookup::abort()
@@ -128,6 +114,11 @@ void JoinCodeLookup::onFinished(QNetworkReply* reply)
         return;
     }
     m_reply = nullptr;
+    if (AnswerSizeLimit::exceeded(reply)) {
+        qDebug() << "Error: join-code answer larger than" << kMaxAnswerBytes << "bytes";
+        emit failed();
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         qDebug() << "Error:" << reply->errorString();
         emit failed();

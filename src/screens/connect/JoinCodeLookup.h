@@ -46,8 +46,6 @@ signals:
 
 private:
     void onFinished(QNetworkReply* reply);
-    // Gives the lookup up as failed once the answer grows, or is announced, past the limit.
-    void checkSize(QNetworkReply* reply, qint64 receivedBytes, qint64 totalBytes);
     // A usable answer, else false with the reason logged.
     static bool read(const QJsonDocument& document, Answer& answer);
 
