@@ -258,23 +258,23 @@ void MainWindow::slot_OnResponseMirro(bool isPermitted)
         qDebug() << "slot_OnResponseMirro: already mirroring";
         return;
     }
-    if (m_connectedWidget->getCurrentSource() == kExtendScreen) {
-        // Without the extended screen there is nothing to send: the page stays idle and says why.
-        if (!m_videoSource->setCaptureScreen(m_extendScreenWidth, m_extendScreenHeight, kVirtualDisplay)) {
-            MessageBubble::showOnce(tr("Virtual display creation failed"), this);
-            return;
-        }
-        m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
+    const bool extended = m_connectedWidget->getCurrentSource() == kExtendScreen;
+    // Without the extended screen there is nothing to send: the page stays idle and says why.
+    if (extended && !m_videoSource->setCaptureScreen(m_extendScreenWidth, m_extendScreenHeight, kVirtualDisplay)) {
+        MessageBubble::showOnce(tr("Virtual display creation failed"), this);
+        return;
+    }
+    m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
+    if (extended) {
         remoteControl()->stopReceiveRemoteData();
     } else {
-        m_connectedWidget->startMirror(true, QString::fromStdString(localName()));
         Utils::capture_primary_screen(
             m_mainScreenWidth, m_mainScreenHeight, m_extendScreenWidth, m_extendScreenHeight, m_totalScreenWidth);
         m_videoSource->setCaptureScreen(m_mainScreenWidth, m_mainScreenHeight, 0);
         remoteControl()->startReceiveRemoteData();
     }
 
-    if (m_connectedWidget->getCurrentSource() != kExtendScreen) {
+    if (!extended) {
         requestMirrorPush();
         return;
     }
