@@ -52,7 +52,6 @@ audioSource::audioSource()
 audioSource::audioSource(Inputs inputs)
     : inputs_(std::move(inputs))
 {
-    initAudioDeviceCheck();
 }
 
 audioSource::~audioSource()

@@ -41,11 +41,9 @@ public:
     // Capture instant of a block's first sample (steady clock, microseconds), hand-off instant, samples handed.
     using HandOffObserver = std::function<void(int64_t captureUs, int64_t handOffUs, int samples)>;
 
-    // The system's own inputs. The loopback device check is left to the owner (initAudioDeviceCheck): it asks
-    // the sound server for every input device and may ask the user, so the program runs it once its window
-    // is up.
+    // The loopback device check is left to the owner (initAudioDeviceCheck): it asks the sound server for every
+    // input device and may ask the user, so the program runs it once its window is up.
     audioSource();
-    // Runs the loopback device check, which may ask the user through the prompt.
     explicit audioSource(Inputs inputs);
     ~audioSource() override;
     audioSource(const audioSource&) = delete;

@@ -33,6 +33,7 @@ protected:
 
 TEST_F(CapturePushEndToEnd, MirrorPushCapturesTheScreenAndSoundUntilStopped)
 {
+    sound->initAudioDeviceCheck();
     ASSERT_TRUE(prompt->shown.empty()) << "the null sink's monitor should be found";
     auto* server = DiZazaDuviri::getInstance();
     server->getMediaSourceManager()->registerMediaSource("playout", sound);

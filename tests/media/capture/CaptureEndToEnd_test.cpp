@@ -122,6 +122,7 @@ TEST_F(CaptureEndToEnd, AToneInTheSpeakersArrivesAs16BitMono44100At440Hz)
     auto prompt = std::make_shared<capturetest::FakeSoundGuidePrompt>();
     auto source = std::make_shared<audioSource>(audioSource::Inputs {
         std::make_shared<PulseSoundInput>(), std::make_shared<PulseLoopbackSoundDriver>(), prompt });
+    source->initAudioDeviceCheck();
     EXPECT_TRUE(prompt->shown.empty()) << "the null sink's monitor was not found among the input devices";
 
     constexpr int kRate = 44100;

@@ -78,7 +78,9 @@ protected:
     std::shared_ptr<audioSource> sourceFor(std::shared_ptr<SoundInput> input)
     {
         prompt_ = std::make_shared<FakeSoundGuidePrompt>();
-        return std::make_shared<audioSource>(audioSource::Inputs { std::move(input), driver_, prompt_ });
+        auto source = std::make_shared<audioSource>(audioSource::Inputs { std::move(input), driver_, prompt_ });
+        source->initAudioDeviceCheck();
+        return source;
     }
     std::shared_ptr<audioSource> toneSource(LavfiSoundInput::Tone tone = {})
     {
@@ -385,8 +387,10 @@ protected:
     {
         driver_->devices.clear();
         prompt_ = std::make_shared<FakeSoundGuidePrompt>(answer);
-        return std::make_shared<audioSource>(
+        auto source = std::make_shared<audioSource>(
             audioSource::Inputs { std::make_shared<LavfiSoundInput>(LavfiSoundInput::Tone {}), driver_, prompt_ });
+        source->initAudioDeviceCheck();
+        return source;
     }
 };
 
