@@ -67,11 +67,6 @@ double farSideCpuMs()
     return device ? device->farSideMediaCpuMs() : 0.0;
 }
 
-double median(std::vector<double> values)
-{
-    return bench::percentile(std::move(values), 0.5);
-}
-
 struct Figures
 {
     double p50Ms = 0;
@@ -162,12 +157,12 @@ void BM_MirrorRoad1080p(benchmark::State& state)
         g_figures.p50Ms = bench::percentile(latenciesMs, 0.5);
         g_figures.p99Ms = bench::percentile(latenciesMs, 0.99);
     }
-    g_figures.processCpuMs = median(processMs);
-    g_figures.receiverCpuMs = median(receiverMs);
-    g_figures.ffmpegCpuMs = median(ffmpegMs);
-    g_figures.ratio = median(ratios);
-    g_figures.processRatio = median(processRatios);
-    g_figures.fps = median(fps);
+    g_figures.processCpuMs = bench::median(processMs);
+    g_figures.receiverCpuMs = bench::median(receiverMs);
+    g_figures.ffmpegCpuMs = bench::median(ffmpegMs);
+    g_figures.ratio = bench::median(ratios);
+    g_figures.processRatio = bench::median(processRatios);
+    g_figures.fps = bench::median(fps);
     g_ran = delivered > 0;
 
     state.counters["latency_p50_ms"] = g_figures.p50Ms;
