@@ -9,7 +9,6 @@
 #include "collab/windows/mirror/MirrorControlWindow.h"
 #include "media/render/YUVOpenGLWidget.h"
 #include "platform/hub/sim/SimHub.h"
-#include "platform/hub/sim/SimScript.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/widgets/CustomTitleBar.h"
 #include "shell/AppStartup.h"
