@@ -1,23 +1,14 @@
 #pragma once
 
 // The whole program in this process on the simulated hub, for the benchmarks that drive its real main window.
+#include "BenchLoop.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "support/FakeNetworkInfo.h"
 
-#include <QEventLoop>
 #include <QString>
-#include <QTimer>
 #include <string>
 
 namespace bench {
-
-// Runs the event loop for the given time; the program's own work is all that runs meanwhile.
-inline void runLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // Settings, log and temporary files go to `home`. The receivers stand on loopback: the program sees a wired
 // network there, so it takes them as local. The caller uninstalls the network info when done.
