@@ -4,26 +4,22 @@
 // with the ratio of the memory after the last disconnect to the start and the threads left over, by name.
 #include "BenchProcess.h"
 #include "BenchRatios.h"
-#include "cast/core/DiZazaDuviri.h"
+#include "SimShell.h"
 #include "collab/image_share/imageBrowsingWindow.h"
 #include "collab/windows/mirror/MirrorControlWindow.h"
 #include "media/render/YUVOpenGLWidget.h"
 #include "platform/hub/sim/SimHub.h"
-#include "platform/hub/sim/SimScript.h"
 #include "screens/connected/ConnectedWidget.h"
 #include "screens/widgets/CustomTitleBar.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
-#include "support/FakeNetworkInfo.h"
 #include "support/ShellConnect.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
@@ -55,12 +51,7 @@ std::map<std::string, int> g_endThreads;
 std::string g_failure;
 Sample g_idle;
 
-void runLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench::runLoopFor;
 
 bool waitFor(const std::function<bool()>& condition)
 {
@@ -175,14 +166,7 @@ bool oneConnection(MainWindow* window, SimHub& sim, int port, int cycle, bool sa
 void BM_ConnectionCycles(benchmark::State& state)
 {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("OSTREVA_LOG_DIR", (home.path() + "/log").toUtf8());
-    qputenv("TMPDIR", home.path().toUtf8());
-    qputenv("OSTREVA_HUB", "sim");
-    auto network = FakeNetworkInfo::install();
-    network->setInterfaces({ FakeNetworkInfo::interface("eth0", QNetworkInterface::Ethernet, { "127.0.0.5" }) });
-    qRegisterMetaType<std::string>("std::string");
-    DiZazaDuviri::getInstance()->init();
+    bench::prepareSimProgram(home.path());
     SimReceiverProfile receiver;
     receiver.port = 9000;
     SimHub::current()->setReceivers({ receiver });

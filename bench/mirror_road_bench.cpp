@@ -6,7 +6,7 @@
 // that thread CPU apart, and the program's own CPU is the process's less it. CPU per thread name is listed.
 #include "BenchProcess.h"
 #include "BenchRatios.h"
-#include "cast/core/DiZazaDuviri.h"
+#include "SimShell.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "media/capture/videoSource.h"
 #include "platform/capture/CaptureRegion.h"
@@ -18,15 +18,12 @@
 #include "services/ConfigManager.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
-#include "support/FakeNetworkInfo.h"
 #include "support/ShellConnect.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -48,13 +45,7 @@ constexpr int kShareRepeats = 200;
 
 using Clock = std::chrono::steady_clock;
 
-// Runs the event loop for the given time; the program's own work is all that runs meanwhile.
-void runLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench::runLoopFor;
 
 // CPU of the ffmpeg tool capturing the same screen region with the cursor and the default monitor for as long.
 double ffmpegCpuMs(const CaptureRegion& region, int seconds)
@@ -74,11 +65,6 @@ double farSideCpuMs()
 {
     const auto device = DiZazaDuviriCore::getInstance()->device();
     return device ? device->farSideMediaCpuMs() : 0.0;
-}
-
-double median(std::vector<double> values)
-{
-    return bench::percentile(std::move(values), 0.5);
 }
 
 struct Figures
@@ -105,17 +91,9 @@ void BM_MirrorRoad1080p(benchmark::State& state)
         return;
     }
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("OSTREVA_LOG_DIR", (home.path() + "/log").toUtf8());
-    qputenv("TMPDIR", home.path().toUtf8());
     // Owner-only as made, so it serves as the runtime folder that holds the lock.
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("OSTREVA_HUB", "sim");
-    // The receivers stand on loopback: the program sees a wired network there, so it takes them as local.
-    auto network = FakeNetworkInfo::install();
-    network->setInterfaces({ FakeNetworkInfo::interface("eth0", QNetworkInterface::Ethernet, { "127.0.0.5" }) });
-    qRegisterMetaType<std::string>("std::string");
-    DiZazaDuviri::getInstance()->init();
+    bench::prepareSimProgram(home.path());
     SimHub::current()->setReceivers(SimScript::defaultReceivers());
 
     AppStartup startup;
@@ -179,12 +157,12 @@ void BM_MirrorRoad1080p(benchmark::State& state)
         g_figures.p50Ms = bench::percentile(latenciesMs, 0.5);
         g_figures.p99Ms = bench::percentile(latenciesMs, 0.99);
     }
-    g_figures.processCpuMs = median(processMs);
-    g_figures.receiverCpuMs = median(receiverMs);
-    g_figures.ffmpegCpuMs = median(ffmpegMs);
-    g_figures.ratio = median(ratios);
-    g_figures.processRatio = median(processRatios);
-    g_figures.fps = median(fps);
+    g_figures.processCpuMs = bench::median(processMs);
+    g_figures.receiverCpuMs = bench::median(receiverMs);
+    g_figures.ffmpegCpuMs = bench::median(ffmpegMs);
+    g_figures.ratio = bench::median(ratios);
+    g_figures.processRatio = bench::median(processRatios);
+    g_figures.fps = bench::median(fps);
     g_ran = delivered > 0;
 
     state.counters["latency_p50_ms"] = g_figures.p50Ms;

@@ -2,6 +2,7 @@
 // inputs at start, records the loopback and plays a received stream, then stops both and ends. Counted: the runs
 // that did not end normally (the sound server's client library aborting at exit shows here). Runs alternate
 // between ending as the program does and ending through the libraries' exit-time teardown, the anchor.
+#include "BenchLoop.h"
 #include "BenchProcess.h"
 #include "BenchRatios.h"
 #include "cast/core/DiZazaDuviriCore.h"
@@ -15,8 +16,6 @@
 #include "shell/AppStartup.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -41,12 +40,7 @@ constexpr const char* kChildFlag = "--one-run";
 constexpr const char* kProgramEnding = "program";
 constexpr const char* kLibraryEnding = "library";
 
-void runLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench::runLoopFor;
 
 // One life of the sound parts, ended as the program ends.
 int oneRun(int argc, char** argv)

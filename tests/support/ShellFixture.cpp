@@ -199,6 +199,13 @@ bool ShellFixture::waitUntil(const std::function<bool()>& condition, int timeout
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
+void ShellFixture::letTimePass(int ms)
+{
+    bool over = false;
+    QTimer::singleShot(ms, Qt::PreciseTimer, [&over] { over = true; });
+    ASSERT_TRUE(waitUntil([&over] { return over; }, ms + kWaitMs));
+}
+
 bool ShellFixture::waitExposed()
 {
     if (!window()) {

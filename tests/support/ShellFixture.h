@@ -90,6 +90,8 @@ protected:
     }
 
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = kWaitMs);
+    // Time passes on a precise timer, the event loop running: a wait that started before it has ended by then.
+    void letTimePass(int ms);
     bool waitExposed();
     // Mouse and keyboard as a user gives them; position defaults to the widget's centre.
     void click(QWidget* widget, QPoint position = QPoint(), Qt::MouseButton button = Qt::LeftButton);

@@ -107,14 +107,6 @@ public:
         click(row->connectButton());
         ASSERT_TRUE(waitUntil([&] { return page()->sessionDialog() && page()->sessionDialog()->isVisible(); }));
     }
-
-    // Time passes on a precise timer: a wait that started before it has ended by then.
-    void letTimePass(int ms)
-    {
-        bool over = false;
-        QTimer::singleShot(ms, Qt::PreciseTimer, [&over] { over = true; });
-        ASSERT_TRUE(waitUntil([&over] { return over; }, ms + kWaitMs));
-    }
 };
 
 TEST_F(ConnectEndToEnd, DiscoveryListsTheSimulatedReceivers)
@@ -348,13 +340,6 @@ protected:
     {
         recordHub()->injectText(Envelope(address)(action, data));
         ASSERT_TRUE(recordHub()->waitDelivered());
-    }
-
-    void letTimePass(int ms)
-    {
-        bool over = false;
-        QTimer::singleShot(ms, Qt::PreciseTimer, [&over] { over = true; });
-        ASSERT_TRUE(waitUntil([&over] { return over; }, ms + kWaitMs));
     }
 };
 

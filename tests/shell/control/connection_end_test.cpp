@@ -53,13 +53,6 @@ public:
     {
         return simHub()->leave(kPort) && waitUntil([this] { return window()->connectedDeviceId().empty(); });
     }
-
-    void letTimePass(int ms)
-    {
-        bool over = false;
-        QTimer::singleShot(ms, Qt::PreciseTimer, [&over] { over = true; });
-        ASSERT_TRUE(waitUntil([&over] { return over; }, ms + kWaitMs));
-    }
 };
 
 struct OpenCase
