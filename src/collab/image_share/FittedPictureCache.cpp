@@ -15,10 +15,16 @@ QPixmap FittedPictureCache::fitted(const QPixmap& source, int rotation, const QS
             return entries_.front().picture;
         }
     }
-    const QPixmap turned
-        = rotation == 0 ? source : source.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
+    // Scaled first and turned after: turning a picture at the size caps takes far longer than scaling it, and
+    // the fitted one is at most the view's size. The fitted size is the one the turned picture would take.
+    const bool sideways = rotation % 180 != 0;
+    const QSize turned = sideways ? source.size().transposed() : source.size();
     const double factor = std::min(double(view.width()) / turned.width(), double(view.height()) / turned.height());
-    const QPixmap picture = turned.scaled(turned.size() * factor, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize fittedSize = turned.scaled(turned * factor, Qt::KeepAspectRatio);
+    const QPixmap scaled = source.scaled(
+        sideways ? fittedSize.transposed() : fittedSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QPixmap picture
+        = rotation == 0 ? scaled : scaled.transformed(QTransform().rotate(rotation), Qt::FastTransformation);
     entries_.push_front(Entry { key, rotation, view, picture });
     bytes_ += bytesOf(picture);
     while (bytes_ > kMaxBytes && entries_.size() > 1) {
