@@ -24,10 +24,14 @@ void DraggableLabel::setPicture(const QPixmap& picture)
     update(before.united(pictureRect()));
 }
 
-void DraggableLabel::setImage(const QPixmap& pixmap)
+void DraggableLabel::setImage(const QPixmap& picture, double scale)
 {
     const QRect before = overlayRect();
-    overlay_ = pixmap;
+    overlaySource_ = picture;
+    overlayScale_ = scale;
+    if (overlayRect().isEmpty()) {
+        overlaySource_ = QPixmap();
+    }
     updateOverlay(before);
 }
 
@@ -58,11 +62,20 @@ QRect DraggableLabel::pictureRect() const
 
 QRect DraggableLabel::overlayRect() const
 {
-    return overlay_.isNull() ? QRect() : QRect(overlayPosition(), overlay_.size() / overlay_.devicePixelRatio());
+    if (overlaySource_.isNull() || !(overlayScale_ > 0)) {
+        return {};
+    }
+    // Truncated, as the size of a scaled copy of the picture would be.
+    const QSize scaled(int(overlaySource_.width() * overlayScale_), int(overlaySource_.height() * overlayScale_));
+    return QRect(overlayPosition(), scaled / overlaySource_.devicePixelRatio());
 }
 
 void DraggableLabel::updateOverlay(const QRect& before)
 {
+    overlayStale_ = true;
+    if (overlayRect().isEmpty()) {
+        overlay_ = QPixmap();
+    }
     const QRect changed = before.united(overlayRect());
     if (!changed.isEmpty()) {
         update(changed);
@@ -83,6 +96,9 @@ void DraggableLabel::paintEvent(QPaintEvent* event)
         }
     }
     QLabel::paintEvent(event);
+    if (overlayStale_ || overlayBuiltFor_ != size()) {
+        buildOverlay();
+    }
     if (picture_.isNull() && overlay_.isNull()) {
         return;
     }
@@ -91,6 +107,31 @@ void DraggableLabel::paintEvent(QPaintEvent* event)
         painter.drawPixmap(pictureRect(), picture_);
     }
     if (!overlay_.isNull()) {
-        painter.drawPixmap(overlayPosition(), overlay_);
+        painter.drawPixmap(overlayAt_, overlay_);
     }
+}
+
+void DraggableLabel::buildOverlay()
+{
+    overlayStale_ = false;
+    overlayBuiltFor_ = size();
+    overlay_ = QPixmap();
+    const QRect whole = overlayRect();
+    const QRect shown = whole & rect();
+    if (shown.isEmpty()) {
+        return;
+    }
+    QPixmap part(shown.size());
+    if (overlaySource_.hasAlphaChannel()) {
+        part.fill(Qt::transparent);
+    }
+    {
+        // Without smooth transformation the painter takes the nearest pixel, as a fast scaled copy does; the
+        // whole overlay covers the part, so every pixel of it is drawn.
+        QPainter painter(&part);
+        painter.drawPixmap(whole.translated(-shown.topLeft()), overlaySource_);
+    }
+    overlay_ = part;
+    overlayAt_ = shown.topLeft();
+    ++overlayBuilds_;
 }

@@ -390,9 +390,8 @@ void imageBrowsingWindow::updateImage()
     if (currentPicture_.isNull()) {
         return;
     }
-    const QSize size(int(currentPicture_.width() * double(scale_)), int(currentPicture_.height() * double(scale_)));
-    view_->setImage(
-        size.isEmpty() ? QPixmap() : currentPicture_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // The view scales only what it shows, at its next paint: a burst of zooms costs one build.
+    view_->setImage(currentPicture_, scale_);
     view_->setAppendOffSet(offset_.x(), offset_.y());
 }
 

@@ -27,7 +27,7 @@ class imageBrowsingWindow : public QMainWindow
     Q_OBJECT
 public:
     static constexpr int kEdgeMargin = 20;
-    // The receiver's zoom never makes the overlay larger than this many views a side.
+    // The receiver's zoom never makes the zoomed picture larger than this many views a side.
     static constexpr int kMaxOverlayViews = 4;
 
     explicit imageBrowsingWindow(QWidget* parent = nullptr);

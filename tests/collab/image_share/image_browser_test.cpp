@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMovie>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -28,6 +29,17 @@
     return true;
 }();
 
+// Sizes and rectangles readable in failures.
+static void PrintTo(const QSize& size, std::ostream* os)
+{
+    *os << size.width() << " x " << size.height();
+}
+
+static void PrintTo(const QRect& rect, std::ostream* os)
+{
+    *os << rect.width() << " x " << rect.height() << " at (" << rect.x() << ", " << rect.y() << ")";
+}
+
 namespace {
 using namespace imageshare;
 using Texts = std::vector<std::string>;
@@ -35,6 +47,7 @@ using Texts = std::vector<std::string>;
 const QRgb kRed = qRgb(220, 0, 0);
 const QRgb kGreen = qRgb(0, 200, 0);
 const QRgb kYellow = qRgb(230, 220, 0);
+const QRgb kBlue = qRgb(0, 0, 220);
 
 std::string player(const std::string& action, const std::string& data)
 {
@@ -248,11 +261,10 @@ TEST_P(ImageBrowserOperations, ZoomOffsetAndTurnFollowTheReceiverWithinBounds)
     }
     EXPECT_EQ(window->rotation(), row.rotation);
     EXPECT_FLOAT_EQ(window->scale(), row.scale);
-    EXPECT_EQ(view()->overlay().isNull(), row.overlay.isEmpty());
-    if (!row.overlay.isEmpty()) {
-        EXPECT_EQ(view()->overlay().size(), row.overlay);
-        EXPECT_EQ(view()->overlayPosition(), row.overlayAt);
-    }
+    EXPECT_EQ(view()->overlayRect(), row.overlay.isEmpty() ? QRect() : QRect(row.overlayAt, row.overlay));
+    // What is built and drawn is the part on the screen, never the whole zoomed picture.
+    window->grab();
+    EXPECT_EQ(view()->overlay().size(), (view()->overlayRect() & view()->rect()).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImageBrowserOperations,
@@ -414,5 +426,155 @@ TEST_F(ImageBrowserTest, ComparisonHidesThenComesBackFullScreen)
     EXPECT_EQ(ends.size(), 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(waitFor([&] { return viewBar()->isVisible(); }));
+}
+
+// A picture at the size caps, 16384 x 4096, on the 1920 x 1080 screen, led by the receiver's messages through
+// the hub: fitted it is 1920 x 480 in rows 300 to 779, turned sideways 270 x 1080 in columns 825 to 1094.
+class ImageBrowserAtTheCaps : public ImageBrowserTest
+{
+protected:
+    static constexpr int kWidth = 16384;
+    static constexpr int kHeight = 4096;
+
+    void SetUp() override
+    {
+        ImageBrowserTest::SetUp();
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            painter.fillRect(0, 0, kWidth / 2, kHeight / 2, QColor(kRed));
+            painter.fillRect(kWidth / 2, 0, kWidth / 2, kHeight / 2, QColor(kGreen));
+            painter.fillRect(kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2, QColor(kBlue));
+            painter.fillRect(0, kHeight / 2, kWidth / 2, kHeight / 2, QColor(kYellow));
+        }
+        window->addImages(
+            "tv1", { q_image { "big", "http://127.0.0.1:9/big.png", QPixmap::fromImage(std::move(image)) } });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    static std::string operation(int direction, double zoom, double x, double y)
+    {
+        return player("onUpdateImage",
+            QStringLiteral(R"({"deviceId":"tv1","operation":{"direction":%1,"zoom":%2,"postion":{"x":%3,"y":%4}}})")
+                .arg(direction)
+                .arg(zoom)
+                .arg(x)
+                .arg(y)
+                .toStdString());
+    }
+
+    // All messages reach the window before it next paints.
+    static void burst(const std::vector<std::string>& texts)
+    {
+        const auto hub = TestHub::server();
+        for (const auto& text : texts) {
+            hub->injectText(text);
+        }
+        ASSERT_TRUE(hub->waitDelivered(kWaitMs));
+    }
+
+    // The colours at the four quadrant centres of the fitted picture, top left first, clockwise, then just
+    // outside two opposite edges of it.
+    std::vector<QRgb> corners(bool sideways) const
+    {
+        const QImage shot = window->grab().toImage();
+        const QRect fitted = sideways ? QRect(825, 0, 270, 1080) : QRect(0, 300, 1920, 480);
+        const int left = fitted.left() + fitted.width() / 4;
+        const int right = fitted.left() + fitted.width() * 3 / 4;
+        const int top = fitted.top() + fitted.height() / 4;
+        const int bottom = fitted.top() + fitted.height() * 3 / 4;
+        const QPoint before = sideways ? QPoint(fitted.left() - 10, 540) : QPoint(960, fitted.top() - 10);
+        const QPoint after = sideways ? QPoint(fitted.right() + 10, 540) : QPoint(960, fitted.bottom() + 10);
+        return { shot.pixel(left, top), shot.pixel(right, top), shot.pixel(right, bottom), shot.pixel(left, bottom),
+            shot.pixel(before), shot.pixel(after) };
+    }
+
+    // The quadrants in the given colours and the background around the fitted picture.
+    bool showsCorners(bool sideways, std::vector<QRgb> expected) const
+    {
+        expected.insert(expected.end(), { qRgb(0, 0, 0), qRgb(0, 0, 0) });
+        return waitFor([&] {
+            const auto seen = corners(sideways);
+            for (size_t i = 0; i < expected.size(); ++i) {
+                if (!near(seen[i], expected[i])) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+};
+
+struct CapsTurnCase
+{
+    const char* name;
+    std::vector<int> directions;
+    int rotation;
+    std::vector<QRgb> corners; // top left first, clockwise
+};
+
+void PrintTo(const CapsTurnCase& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class ImageBrowserCapsTurns : public ImageBrowserAtTheCaps, public ::testing::WithParamInterface<CapsTurnCase>
+{
+};
+
+TEST_P(ImageBrowserCapsTurns, TurnShowsThePictureTurnedAndFitted)
+{
+    const auto& row = GetParam();
+    ASSERT_TRUE(showsCorners(false, { kRed, kGreen, kBlue, kYellow }));
+    for (int direction : row.directions) {
+        TestHub::deliver(operation(direction, 1.0, 0.0, 0.0));
+    }
+    ASSERT_TRUE(waitFor([&] { return window->rotation() == row.rotation; }));
+    EXPECT_TRUE(showsCorners(row.rotation % 180 != 0, row.corners));
+    EXPECT_FLOAT_EQ(window->scale(), 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ImageBrowserCapsTurns,
+    ::testing::Values(CapsTurnCase { "QuarterLeft", { 1 }, -90, { kGreen, kBlue, kYellow, kRed } },
+        CapsTurnCase { "Half", { 2 }, -180, { kBlue, kYellow, kRed, kGreen } },
+        CapsTurnCase { "QuarterRight", { 3 }, -270, { kYellow, kRed, kGreen, kBlue } },
+        CapsTurnCase { "QuarterLeftThenBack", { 1, 0 }, 0, { kRed, kGreen, kBlue, kYellow } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageBrowserAtTheCaps, ZoomBuildsOnlyWhatTheScreenShows)
+{
+    ASSERT_TRUE(showsCorners(false, { kRed, kGreen, kBlue, kYellow }));
+    // Doubled and a quarter of the fitted width to the left: 3840 x 960 at (-480, 300).
+    TestHub::deliver(operation(0, 2.0, -0.25, 0.0));
+    ASSERT_TRUE(waitFor([&] { return window->scale() == 2.0f; }));
+    EXPECT_EQ(view()->overlayRect(), QRect(-480, 300, 3840, 960));
+    // Screen column 100 is fitted column 290 (left half), column 1800 is 1140 (right half).
+    EXPECT_TRUE(waitFor([&] {
+        return near(shown(100, 400), kRed) && near(shown(1800, 400), kGreen) && near(shown(1800, 1000), kBlue)
+            && near(shown(100, 1000), kYellow);
+    }));
+    EXPECT_EQ(view()->overlay().size(), QSize(1920, 780));
+
+    // A zoom far past the largest one stops at four views a side, and still only one screen is built.
+    TestHub::deliver(operation(0, 1000.0, 0.0, 0.0));
+    ASSERT_TRUE(waitFor([&] { return window->scale() == 4.0f; }));
+    EXPECT_EQ(view()->overlayRect(), QRect(0, 300, 7680, 1920));
+    EXPECT_TRUE(waitFor([&] { return near(shown(1800, 1000), kRed); }));
+    EXPECT_EQ(view()->overlay().size(), QSize(1920, 780));
+}
+
+TEST_F(ImageBrowserAtTheCaps, BurstOfZoomsEndsInTheLastAndBuildsOnce)
+{
+    ASSERT_TRUE(showsCorners(false, { kRed, kGreen, kBlue, kYellow }));
+    const int builds = view()->overlayBuilds();
+    burst({ operation(0, 1.5, 0.1, 0.1), operation(0, 3.0, 0.2, -0.2), operation(0, 4.0, 0.0, 0.0),
+        operation(0, 2.5, 0.3, 0.0), operation(0, 2.0, -0.25, 0.0) });
+    ASSERT_TRUE(waitFor([&] { return window->scale() == 2.0f; }));
+    EXPECT_EQ(view()->overlayRect(), QRect(-480, 300, 3840, 960));
+    EXPECT_TRUE(waitFor([&] {
+        return near(shown(100, 400), kRed) && near(shown(1800, 400), kGreen) && near(shown(1800, 1000), kBlue)
+            && near(shown(100, 1000), kYellow);
+    }));
+    EXPECT_EQ(view()->overlayBuilds(), builds + 1);
 }
 } // namespace
