@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-WriteLog* WriteLog::s_instance = nullptr;
+std::atomic<WriteLog*> WriteLog::s_instance { nullptr };
 QMutex WriteLog::m_mutex;
 
 namespace {
@@ -69,20 +69,30 @@ int utf8Bytes(const QChar* data, int i, int size, int* units)
 
 WriteLog* WriteLog::getInstance()
 {
-    if (!s_instance) {
-        QMutexLocker locker(&m_mutex);
-        s_instance = new WriteLog();
+    return createInstance(QString());
+}
+
+WriteLog* WriteLog::createInstance(const QString& logFolder)
+{
+    // Acquire pairs with the release below: a writer seen here is a writer whose members are all in place.
+    WriteLog* writer = s_instance.load(std::memory_order_acquire);
+    if (writer) {
+        return writer;
     }
-    return s_instance;
+    QMutexLocker locker(&m_mutex);
+    writer = s_instance.load(std::memory_order_relaxed);
+    if (!writer) {
+        writer = new WriteLog(nullptr, logFolder);
+        s_instance.store(writer, std::memory_order_release);
+    }
+    return writer;
 }
 
 void WriteLog::destroyInstance()
 {
-    if (s_instance) {
-        QMutexLocker locker(&m_mutex);
-        delete s_instance;
-        s_instance = nullptr;
-    }
+    QMutexLocker locker(&m_mutex);
+    // Taken out first, so nobody finds a writer that is on its way out.
+    delete s_instance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 WriteLog::WriteLog(QObject* parent, const QString& logFolder, qint64 maxFileBytes)

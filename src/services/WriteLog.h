@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 class WriteLog : public QThread
@@ -26,7 +27,10 @@ public:
     static constexpr int kMaxMessageBytes = 8 * 1024;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
 
+    // Safe from any thread; the first call makes the writer, on the calling thread.
     static WriteLog* getInstance();
+    // As getInstance(), making the writer for `logFolder` when there is none yet.
+    static WriteLog* createInstance(const QString& logFolder);
     static void destroyInstance();
 
     static constexpr const char* kLogFolderVariable = "OSTREVA_LOG_DIR";
@@ -75,7 +79,7 @@ private:
     // Writes what is buffered, in order; returns whether anything was taken.
     bool flushBuffer();
 
-    static WriteLog* s_instance;
+    static std::atomic<WriteLog*> s_instance;
     static QMutex m_mutex;
 
     mutable QMutex m_bufferLock;

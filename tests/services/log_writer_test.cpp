@@ -457,11 +457,10 @@ void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& messa
 TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
 {
     QTemporaryDir folder;
-    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
     const QtMessageHandler original = qInstallMessageHandler(recordingHandler);
     g_passedOn.clear();
 
-    LogHook::install();
+    LogHook::install(folder.path());
     EXPECT_EQ(LogHook::previousHandler(), &recordingHandler);
     ASSERT_FALSE(waitForFile(*WriteLog::getInstance()).isEmpty());
     qDebug("through the hook");
@@ -469,7 +468,6 @@ TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
     qDebug("after removal");
 
     qInstallMessageHandler(original);
-    qunsetenv(WriteLog::kLogFolderVariable);
     EXPECT_EQ(g_passedOn, QStringList({ "through the hook", "after removal" }));
     const QStringList files = logFiles(folder.path());
     ASSERT_EQ(files.size(), 1);
@@ -482,8 +480,7 @@ TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
 TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
 {
     QTemporaryDir folder;
-    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
-    LogHook::install();
+    LogHook::install(folder.path());
     TestHub::server();
     const auto touch = [](const std::string& action) {
         return R"({"address":"touch_host","action":")" + action + R"(","data":{"x":1,"y":2}})";
@@ -497,7 +494,6 @@ TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
         TestHub::deliver(touch(megabyte));
     }
     LogHook::remove();
-    qunsetenv(WriteLog::kLogFolderVariable);
 
     const QStringList files = logFiles(folder.path());
     ASSERT_EQ(files.size(), 1);
@@ -525,8 +521,7 @@ TEST(LogHookTest, FatalChild)
     if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
         GTEST_SKIP() << "runs only as a child process";
     }
-    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
-    LogHook::install();
+    LogHook::install(qEnvironmentVariable(kFatalChildFolder));
     waitForFile(*WriteLog::getInstance());
     qDebug("still buffered");
     qFatal("fatal %s", "boom");
@@ -551,9 +546,8 @@ TEST(LogHookTest, ConsoleChild)
     if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
         GTEST_SKIP() << "runs only as a child process";
     }
-    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
     qInstallMessageHandler(nullptr);
-    LogHook::install();
+    LogHook::install(qEnvironmentVariable(kFatalChildFolder));
     EXPECT_EQ(LogHook::previousHandler(), nullptr);
     qDebug("only in the file");
     LogHook::remove();
