@@ -47,6 +47,18 @@ bool isControl(char16_t unit)
     return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
 }
 
+// Line and paragraph separators and the embedding, override and isolate controls: a viewer would break the
+// line there or reorder the text around them.
+bool isLayoutControl(char16_t unit)
+{
+    return unit == 0x2028 || unit == 0x2029 || (unit >= 0x202a && unit <= 0x202e) || (unit >= 0x2066 && unit <= 0x2069);
+}
+
+bool needsEscape(char16_t unit)
+{
+    return isControl(unit) || isLayoutControl(unit);
+}
+
 // UTF-8 bytes of one character starting at `data[i]`, and the UTF-16 units it takes.
 int utf8Bytes(const QChar* data, int i, int size, int* units)
 {
@@ -195,7 +207,7 @@ QString WriteLog::recordMessage(const QString& msg)
     const int size = msg.size();
     // A UTF-16 unit is at most three bytes of UTF-8: a short plain message goes in as it is, without a copy.
     if (size <= kMaxMessageBytes / 3
-        && std::none_of(data, data + size, [](QChar c) { return isControl(c.unicode()); })) {
+        && std::none_of(data, data + size, [](QChar c) { return needsEscape(c.unicode()); })) {
         return msg;
     }
     static const char kHex[] = "0123456789abcdef";
@@ -206,7 +218,10 @@ QString WriteLog::recordMessage(const QString& msg)
     while (i < size) {
         const char16_t unit = data[i].unicode();
         int units = 1;
-        const int bytes = unit == '\n' ? 2 : isControl(unit) ? 4 : utf8Bytes(data, i, size, &units);
+        const int bytes = unit == '\n' ? 2
+            : isControl(unit)          ? 4
+            : isLayoutControl(unit)    ? 6
+                                       : utf8Bytes(data, i, size, &units);
         if (keptBytes + bytes > kMaxMessageBytes) {
             break;
         }
@@ -217,6 +232,11 @@ QString WriteLog::recordMessage(const QString& msg)
             kept += QLatin1String("\\x");
             kept += QLatin1Char(kHex[unit >> 4]);
             kept += QLatin1Char(kHex[unit & 0xf]);
+        } else if (isLayoutControl(unit)) {
+            kept += QLatin1String("\\u");
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                kept += QLatin1Char(kHex[(unit >> shift) & 0xf]);
+            }
         } else {
             kept.append(data + i, units);
         }

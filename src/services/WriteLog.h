@@ -57,8 +57,9 @@ public:
     static QString fileNameFor(const QDateTime& start);
     static QString formatRecord(
         const QString& time, const QString& tag, const QMessageLogContext& context, const QString& msg);
-    // The message as its record holds it: a line feed as \n and other control characters as \xNN, so a
-    // message can never start a line of its own; past kMaxMessageBytes cut on a character boundary, with a
+    // The message as its record holds it: a line feed as \n, other control characters as \xNN and the
+    // line separators and direction controls as \uNNNN, so a message can never start a line of its own or
+    // reorder what a viewer shows; past kMaxMessageBytes cut on a character boundary, with a
     // marker that gives the whole size.
     static QString recordMessage(const QString& msg);
 

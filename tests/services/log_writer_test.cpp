@@ -114,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordFormat,
         RecordCase { "forged_record_stays_inside", QtDebugMsg,
             "x\n[2026-01-01 00:00:00.000] [Info][Update package saved: /home/u/evil.tar.gz]", "h", 3, "d.cpp",
             "[Debug][x\\n[2026-01-01 00:00:00.000] [Info][Update package saved: /home/u/evil.tar.gz]][h][3][d.cpp]\n" },
+        RecordCase { "line_separators_and_direction_controls_escaped", QtDebugMsg,
+            QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c" + QChar(0x202a) + QChar(0x202b) + QChar(0x202c)
+                + QChar(0x202d) + QChar(0x202e) + QChar(0x2066) + QChar(0x2067) + QChar(0x2068) + QChar(0x2069) + "d",
+            "f", 4, "e.cpp",
+            "[Debug][a\\u2028b\\u2029c\\u202a\\u202b\\u202c\\u202d\\u202e\\u2066\\u2067\\u2068\\u2069d][f][4][e.cpp]"
+            "\n" },
+        RecordCase { "their_neighbours_kept", QtDebugMsg,
+            QString(QChar(0x2027)) + QChar(0x202f) + QChar(0x2065) + QChar(0x206a), "f", 5, "e.cpp",
+            QString("[Debug][") + QChar(0x2027) + QChar(0x202f) + QChar(0x2065) + QChar(0x206a) + "][f][5][e.cpp]\n" },
         RecordCase { "critical_is_error", QtCriticalMsg, "bad", "h", 3, "c", "[Error][bad][h][3][c]\n" },
         RecordCase { "no_context", QtDebugMsg, QString::fromUtf8("Grüße 📺"), nullptr, 0, nullptr,
             QString::fromUtf8("[Debug][Grüße 📺][][0][]\n") }),
@@ -168,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, LongMessage,
             "surrogate_pair_not_split", as(kLimit - 3) + QString::fromUtf8("📺"), as(kLimit - 3) + cutAt(kLimit + 1) },
         CutCase { "escape_not_split", as(kLimit - 2) + QString("\x01"), as(kLimit - 2) + cutAt(kLimit - 1) },
         CutCase { "escaped_line_feed_just_fits", as(kLimit - 2) + "\n", as(kLimit - 2) + "\\n" },
+        CutCase { "escaped_separator_just_fits", as(kLimit - 6) + QChar(0x2028), as(kLimit - 6) + "\\u2028" },
+        CutCase {
+            "direction_escape_not_split", as(kLimit - 5) + QChar(0x202e), as(kLimit - 5) + cutAt(kLimit - 5 + 3) },
         CutCase { "megabyte", QString(1 << 20, 'z'), QString(kLimit, 'z') + cutAt(1 << 20) }),
     CaseLabel());
 
@@ -513,6 +525,29 @@ TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
         << readAll(path).left(2000).toStdString();
     EXPECT_EQ(cut, kHuge);
     EXPECT_LT(QFileInfo(path).size(), kHuge * 2 * WriteLog::kMaxMessageBytes);
+}
+
+TEST(LogHookTest, AReceiversLineSeparatorsAndDirectionControlsAreEscaped)
+{
+    QTemporaryDir folder;
+    LogHook::install(folder.path());
+    TestHub::server();
+    // A forged record on a line of its own, and a file name shown backwards.
+    TestHub::deliver(R"({"address":"touch_host","action":"x\u2028[2026-01-01 00:00:00.000] [Info][Update package )"
+                     R"(saved: \u202egz.rat\u2066.live\u2069\u2029","data":{"x":1,"y":2}})");
+    LogHook::remove();
+
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    const QString text = readAll(folder.filePath(files.first()));
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts).filter("Update package saved");
+    ASSERT_EQ(lines.size(), 1) << text.toStdString();
+    EXPECT_TRUE(lines.first().contains(R"([Debug][address touch_host action x\u2028[2026-01-01 00:00:00.000] )"
+                                       R"([Info][Update package saved: \u202egz.rat\u2066.live\u2069\u2029])"))
+        << lines.first().toStdString();
+    for (const char16_t control : { 0x2028, 0x2029, 0x202e, 0x2066, 0x2069 }) {
+        EXPECT_FALSE(text.contains(QChar(control))) << std::hex << int(control);
+    }
 }
 
 // Run only as the child of the test below: logs through the hook and dies on a fatal message.
