@@ -307,6 +307,10 @@ QString WriteLog::openLogFile()
     QMutexLocker locker(&m_fileLock);
     m_logFile = file;
     m_fileBytes = file->size();
+    const QString name = QFileInfo(file->fileName()).fileName();
+    if (!m_runFiles.contains(name)) {
+        m_runFiles << name;
+    }
     return QString();
 }
 
@@ -320,8 +324,30 @@ QString WriteLog::rollOver()
     m_logFile->close();
     delete m_logFile;
     m_logFile = nullptr;
-    rotate();
+    makeRoomForNextFile();
     return openLogFile();
+}
+
+void WriteLog::makeRoomForNextFile()
+{
+    // A run that fills file after file gives up its own oldest, never the earlier runs' files it found.
+    while (m_runFiles.size() >= kMaxRunFiles) {
+        QFile::remove(m_logFolder + "/" + m_runFiles.takeFirst());
+    }
+    const QFileInfoList entries
+        = QDir(m_logFolder).entryInfoList({ kLogPattern }, QDir::Files, QDir::Time | QDir::Reversed);
+    QFileInfoList earlier;
+    for (const QFileInfo& entry : entries) {
+        if (!m_runFiles.contains(entry.fileName())) {
+            earlier << entry;
+        }
+    }
+    // Those make room only while the folder would pass its limit, and only down to the newest few.
+    int count = entries.size();
+    while (count >= kMaxLogFiles && earlier.size() > kMaxLogFiles - kMaxRunFiles) {
+        QFile::remove(earlier.takeFirst().absoluteFilePath());
+        --count;
+    }
 }
 
 void WriteLog::ensureLogFile()

@@ -26,6 +26,9 @@ public:
     // UTF-8 bytes of a message in its record, escapes included; the rest is cut with a marker.
     static constexpr int kMaxMessageBytes = 8 * 1024;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // Files one run keeps when it fills one after another; the earlier runs keep at least their newest
+    // kMaxLogFiles - kMaxRunFiles.
+    static constexpr int kMaxRunFiles = 3;
 
     // Safe from any thread; the first call makes the writer, on the calling thread.
     static WriteLog* getInstance();
@@ -75,8 +78,10 @@ private:
     QString openLogFile();
     // Rotates and opens the file once, on whichever thread needs it first.
     void ensureLogFile();
-    // Closes a full file, rotates and opens the next; the reason when that fails, else "".
+    // Closes a full file, makes room and opens the next; the reason when that fails, else "".
     QString rollOver();
+    // Before a full file's successor opens: see kMaxRunFiles.
+    void makeRoomForNextFile();
     // Writes what is buffered, in order; returns whether anything was taken.
     bool flushBuffer();
 
@@ -88,6 +93,8 @@ private:
     // Held while the file is written, so a fatal record written from another thread keeps its place.
     mutable QRecursiveMutex m_fileLock;
     QFile* m_logFile = nullptr;
+    // Names of the files this run has written, oldest first.
+    QStringList m_runFiles;
     qint64 m_fileBytes = 0;
     qint64 m_maxFileBytes = kMaxFileBytes;
     // Whether the file was tried yet; until then records stay queued.

@@ -550,6 +550,91 @@ TEST(LogHookTest, AReceiversLineSeparatorsAndDirectionControlsAreEscaped)
     }
 }
 
+// The writer a flooding receiver's records go to; the handler below stands where the hook would.
+QMutex g_floodLock;
+WriteLog* g_floodWriter = nullptr;
+
+void toFloodWriter(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    QMutexLocker locker(&g_floodLock);
+    if (g_floodWriter) {
+        g_floodWriter->writeToFile(type, context, message);
+    }
+}
+
+// A receiver's messages fill file after file: this run gives up its own oldest files, and the earlier runs'
+// newest files, the ones a user sends after something went wrong, stay.
+TEST(SizeRotation, AReceiversFloodKeepsTheEarlierRunsNewestFiles)
+{
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
+    for (int i = 1; i <= kEarlier; ++i) {
+        QFile file(folder.filePath(QString("earlier-%1.log").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
+    }
+    TestHub::server();
+    constexpr qint64 kFileLimit = 16 * 1024;
+    constexpr int kRunFilesMade = WriteLog::kMaxRunFiles + 3;
+    const std::string filler(2000, 'F');
+    QStringList opened;
+    int sent = 0;
+    int mostFiles = 0;
+    {
+        WriteLog writer(nullptr, folder.path(), kFileLimit);
+        writer.initLog();
+        {
+            QMutexLocker locker(&g_floodLock);
+            g_floodWriter = &writer;
+        }
+        const QtMessageHandler original = qInstallMessageHandler(toFloodWriter);
+        const bool flooded = QTest::qWaitFor(
+            [&] {
+                TestHub::deliver(R"({"address":"imageplayer","action":"flood )" + std::to_string(sent++) + " " + filler
+                    + R"(","data":{}})");
+                const QString path = QFileInfo(writer.logFilePath()).fileName();
+                if (!path.isEmpty() && !opened.contains(path)) {
+                    opened << path;
+                }
+                mostFiles = qMax(mostFiles, logFiles(folder.path()).size());
+                return opened.size() >= kRunFilesMade;
+            },
+            30000);
+        qInstallMessageHandler(original);
+        {
+            QMutexLocker locker(&g_floodLock);
+            g_floodWriter = nullptr;
+        }
+        ASSERT_TRUE(flooded) << sent << " messages, files " << opened.join(' ').toStdString();
+    }
+
+    const QStringList files = logFiles(folder.path());
+    EXPECT_LE(mostFiles, WriteLog::kMaxLogFiles);
+    QStringList expected = opened.mid(opened.size() - WriteLog::kMaxRunFiles);
+    for (int i = kEarlier - (WriteLog::kMaxLogFiles - WriteLog::kMaxRunFiles) + 1; i <= kEarlier; ++i) {
+        expected << QString("earlier-%1.log").arg(i);
+    }
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    // What this run kept is its newest records, none lost or repeated in between.
+    const QRegularExpression number(R"(\[Debug\]\[address imageplayer action flood (\d+) F)");
+    QList<int> numbers;
+    for (const QString& name : opened.mid(opened.size() - WriteLog::kMaxRunFiles)) {
+        for (const QString& line : readAll(folder.filePath(name)).split('\n', Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = number.match(line);
+            if (match.hasMatch()) {
+                numbers << match.captured(1).toInt();
+            }
+        }
+    }
+    ASSERT_FALSE(numbers.isEmpty());
+    EXPECT_EQ(numbers.last(), sent - 1);
+    for (int i = 1; i < numbers.size(); ++i) {
+        ASSERT_EQ(numbers.at(i), numbers.at(i - 1) + 1) << i;
+    }
+}
+
 // Run only as the child of the test below: logs through the hook and dies on a fatal message.
 TEST(LogHookTest, FatalChild)
 {
