@@ -56,7 +56,8 @@ bool isLayoutControl(char16_t unit)
 
 bool needsEscape(char16_t unit)
 {
-    return isControl(unit) || isLayoutControl(unit);
+    // Printable ASCII, nearly all of a record, is settled by the first two tests.
+    return unit < 0x20 || (unit >= 0x7f && (unit <= 0x9f || isLayoutControl(unit)));
 }
 
 // UTF-8 bytes of one character starting at `data[i]`, and the UTF-16 units it takes.

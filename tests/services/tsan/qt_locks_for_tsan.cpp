@@ -4,8 +4,7 @@
 #include <sanitizer/tsan_interface.h>
 
 namespace {
-template <typename F>
-F real(const char* name)
+template <typename F> F real(const char* name)
 {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
