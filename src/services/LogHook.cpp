@@ -13,20 +13,21 @@ QtMessageHandler g_replaced = nullptr;
 // Handlers running on other threads finish with the writer before remove() destroys it; afterwards
 // messages go only to the previous handler and no new writer is made.
 QReadWriteLock g_writerLock;
-bool g_writerOpen = true;
+bool g_writerOpen = false;
 // Set while this thread holds the lock for reading. A handler that logs again on the same thread must not
 // take it a second time (a waiting remove() would block it); a recursive lock would cost every record more.
 thread_local bool t_holdsWriter = false;
 
 } // namespace
 
-void LogHook::install()
+void LogHook::install(const QString& logFolder)
 {
+    // Made and started here before any handler may reach it, so no logging thread makes a writer of its own.
+    WriteLog::createInstance(logFolder)->initLog();
     {
         QWriteLocker locker(&g_writerLock);
         g_writerOpen = true;
     }
-    WriteLog::getInstance()->initLog();
     // Installing no handler puts Qt's own in place, so the second call tells which one that is.
     const QtMessageHandler previous = qInstallMessageHandler(nullptr);
     const QtMessageHandler qtOwn = qInstallMessageHandler(qtLogHandler);

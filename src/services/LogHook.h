@@ -2,13 +2,15 @@
 
 // Routes every Qt message to the log writer and then to the handler that was there before, unless that
 // was Qt's own console handler.
+#include <QString>
 #include <QtGlobal>
 
 class LogHook
 {
 public:
-    // Starts the writer and installs qtLogHandler, keeping the previous handler for it.
-    static void install();
+    // Starts the writer and installs qtLogHandler, keeping the previous handler for it. A writer made here
+    // writes into `logFolder`; empty: WriteLog::defaultLogFolder().
+    static void install(const QString& logFolder = QString());
     // Puts the previous handler back, then stops the writer after its last flush. The end of main calls it.
     static void remove();
     static QtMessageHandler previousHandler();

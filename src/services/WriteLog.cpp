@@ -8,7 +8,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
-WriteLog* WriteLog::s_instance = nullptr;
+std::atomic<WriteLog*> WriteLog::s_instance { nullptr };
 QMutex WriteLog::m_mutex;
 
 namespace {
@@ -47,6 +47,19 @@ bool isControl(char16_t unit)
     return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
 }
 
+// Line and paragraph separators and the embedding, override and isolate controls: a viewer would break the
+// line there or reorder the text around them.
+bool isLayoutControl(char16_t unit)
+{
+    return unit == 0x2028 || unit == 0x2029 || (unit >= 0x202a && unit <= 0x202e) || (unit >= 0x2066 && unit <= 0x2069);
+}
+
+bool needsEscape(char16_t unit)
+{
+    // Printable ASCII, nearly all of a record, is settled by the first two tests.
+    return unit < 0x20 || (unit >= 0x7f && (unit <= 0x9f || isLayoutControl(unit)));
+}
+
 // UTF-8 bytes of one character starting at `data[i]`, and the UTF-16 units it takes.
 int utf8Bytes(const QChar* data, int i, int size, int* units)
 {
@@ -69,20 +82,30 @@ int utf8Bytes(const QChar* data, int i, int size, int* units)
 
 WriteLog* WriteLog::getInstance()
 {
-    if (!s_instance) {
-        QMutexLocker locker(&m_mutex);
-        s_instance = new WriteLog();
+    return createInstance(QString());
+}
+
+WriteLog* WriteLog::createInstance(const QString& logFolder)
+{
+    // Acquire pairs with the release below: a writer seen here is a writer whose members are all in place.
+    WriteLog* writer = s_instance.load(std::memory_order_acquire);
+    if (writer) {
+        return writer;
     }
-    return s_instance;
+    QMutexLocker locker(&m_mutex);
+    writer = s_instance.load(std::memory_order_relaxed);
+    if (!writer) {
+        writer = new WriteLog(nullptr, logFolder);
+        s_instance.store(writer, std::memory_order_release);
+    }
+    return writer;
 }
 
 void WriteLog::destroyInstance()
 {
-    if (s_instance) {
-        QMutexLocker locker(&m_mutex);
-        delete s_instance;
-        s_instance = nullptr;
-    }
+    QMutexLocker locker(&m_mutex);
+    // Taken out first, so nobody finds a writer that is on its way out.
+    delete s_instance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 WriteLog::WriteLog(QObject* parent, const QString& logFolder, qint64 maxFileBytes)
@@ -185,7 +208,7 @@ QString WriteLog::recordMessage(const QString& msg)
     const int size = msg.size();
     // A UTF-16 unit is at most three bytes of UTF-8: a short plain message goes in as it is, without a copy.
     if (size <= kMaxMessageBytes / 3
-        && std::none_of(data, data + size, [](QChar c) { return isControl(c.unicode()); })) {
+        && std::none_of(data, data + size, [](QChar c) { return needsEscape(c.unicode()); })) {
         return msg;
     }
     static const char kHex[] = "0123456789abcdef";
@@ -196,7 +219,10 @@ QString WriteLog::recordMessage(const QString& msg)
     while (i < size) {
         const char16_t unit = data[i].unicode();
         int units = 1;
-        const int bytes = unit == '\n' ? 2 : isControl(unit) ? 4 : utf8Bytes(data, i, size, &units);
+        const int bytes = unit == '\n' ? 2
+            : isControl(unit)          ? 4
+            : isLayoutControl(unit)    ? 6
+                                       : utf8Bytes(data, i, size, &units);
         if (keptBytes + bytes > kMaxMessageBytes) {
             break;
         }
@@ -207,6 +233,11 @@ QString WriteLog::recordMessage(const QString& msg)
             kept += QLatin1String("\\x");
             kept += QLatin1Char(kHex[unit >> 4]);
             kept += QLatin1Char(kHex[unit & 0xf]);
+        } else if (isLayoutControl(unit)) {
+            kept += QLatin1String("\\u");
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                kept += QLatin1Char(kHex[(unit >> shift) & 0xf]);
+            }
         } else {
             kept.append(data + i, units);
         }
@@ -277,6 +308,10 @@ QString WriteLog::openLogFile()
     QMutexLocker locker(&m_fileLock);
     m_logFile = file;
     m_fileBytes = file->size();
+    const QString name = QFileInfo(file->fileName()).fileName();
+    if (!m_runFiles.contains(name)) {
+        m_runFiles << name;
+    }
     return QString();
 }
 
@@ -290,8 +325,30 @@ QString WriteLog::rollOver()
     m_logFile->close();
     delete m_logFile;
     m_logFile = nullptr;
-    rotate();
+    makeRoomForNextFile();
     return openLogFile();
+}
+
+void WriteLog::makeRoomForNextFile()
+{
+    // A run that fills file after file gives up its own oldest, never the earlier runs' files it found.
+    while (m_runFiles.size() >= kMaxRunFiles) {
+        QFile::remove(m_logFolder + "/" + m_runFiles.takeFirst());
+    }
+    const QFileInfoList entries
+        = QDir(m_logFolder).entryInfoList({ kLogPattern }, QDir::Files, QDir::Time | QDir::Reversed);
+    QFileInfoList earlier;
+    for (const QFileInfo& entry : entries) {
+        if (!m_runFiles.contains(entry.fileName())) {
+            earlier << entry;
+        }
+    }
+    // Those make room only while the folder would pass its limit, and only down to the newest few.
+    int count = entries.size();
+    while (count >= kMaxLogFiles && earlier.size() > kMaxLogFiles - kMaxRunFiles) {
+        QFile::remove(earlier.takeFirst().absoluteFilePath());
+        --count;
+    }
 }
 
 void WriteLog::ensureLogFile()

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <memory>
 
 class WriteLog : public QThread
@@ -25,8 +26,14 @@ public:
     // UTF-8 bytes of a message in its record, escapes included; the rest is cut with a marker.
     static constexpr int kMaxMessageBytes = 8 * 1024;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // Files one run keeps when it fills one after another; the earlier runs keep at least their newest
+    // kMaxLogFiles - kMaxRunFiles.
+    static constexpr int kMaxRunFiles = 3;
 
+    // Safe from any thread; the first call makes the writer, on the calling thread.
     static WriteLog* getInstance();
+    // As getInstance(), making the writer for `logFolder` when there is none yet.
+    static WriteLog* createInstance(const QString& logFolder);
     static void destroyInstance();
 
     static constexpr const char* kLogFolderVariable = "OSTREVA_LOG_DIR";
@@ -53,8 +60,9 @@ public:
     static QString fileNameFor(const QDateTime& start);
     static QString formatRecord(
         const QString& time, const QString& tag, const QMessageLogContext& context, const QString& msg);
-    // The message as its record holds it: a line feed as \n and other control characters as \xNN, so a
-    // message can never start a line of its own; past kMaxMessageBytes cut on a character boundary, with a
+    // The message as its record holds it: a line feed as \n, other control characters as \xNN and the
+    // line separators and direction controls as \uNNNN, so a message can never start a line of its own or
+    // reorder what a viewer shows; past kMaxMessageBytes cut on a character boundary, with a
     // marker that gives the whole size.
     static QString recordMessage(const QString& msg);
 
@@ -70,12 +78,14 @@ private:
     QString openLogFile();
     // Rotates and opens the file once, on whichever thread needs it first.
     void ensureLogFile();
-    // Closes a full file, rotates and opens the next; the reason when that fails, else "".
+    // Closes a full file, makes room and opens the next; the reason when that fails, else "".
     QString rollOver();
+    // Before a full file's successor opens: see kMaxRunFiles.
+    void makeRoomForNextFile();
     // Writes what is buffered, in order; returns whether anything was taken.
     bool flushBuffer();
 
-    static WriteLog* s_instance;
+    static std::atomic<WriteLog*> s_instance;
     static QMutex m_mutex;
 
     mutable QMutex m_bufferLock;
@@ -83,6 +93,8 @@ private:
     // Held while the file is written, so a fatal record written from another thread keeps its place.
     mutable QRecursiveMutex m_fileLock;
     QFile* m_logFile = nullptr;
+    // Names of the files this run has written, oldest first.
+    QStringList m_runFiles;
     qint64 m_fileBytes = 0;
     qint64 m_maxFileBytes = kMaxFileBytes;
     // Whether the file was tried yet; until then records stay queued.

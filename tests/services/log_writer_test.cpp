@@ -114,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(Records, RecordFormat,
         RecordCase { "forged_record_stays_inside", QtDebugMsg,
             "x\n[2026-01-01 00:00:00.000] [Info][Update package saved: /home/u/evil.tar.gz]", "h", 3, "d.cpp",
             "[Debug][x\\n[2026-01-01 00:00:00.000] [Info][Update package saved: /home/u/evil.tar.gz]][h][3][d.cpp]\n" },
+        RecordCase { "line_separators_and_direction_controls_escaped", QtDebugMsg,
+            QString("a") + QChar(0x2028) + "b" + QChar(0x2029) + "c" + QChar(0x202a) + QChar(0x202b) + QChar(0x202c)
+                + QChar(0x202d) + QChar(0x202e) + QChar(0x2066) + QChar(0x2067) + QChar(0x2068) + QChar(0x2069) + "d",
+            "f", 4, "e.cpp",
+            "[Debug][a\\u2028b\\u2029c\\u202a\\u202b\\u202c\\u202d\\u202e\\u2066\\u2067\\u2068\\u2069d][f][4][e.cpp]"
+            "\n" },
+        RecordCase { "their_neighbours_kept", QtDebugMsg,
+            QString(QChar(0x2027)) + QChar(0x202f) + QChar(0x2065) + QChar(0x206a), "f", 5, "e.cpp",
+            QString("[Debug][") + QChar(0x2027) + QChar(0x202f) + QChar(0x2065) + QChar(0x206a) + "][f][5][e.cpp]\n" },
         RecordCase { "critical_is_error", QtCriticalMsg, "bad", "h", 3, "c", "[Error][bad][h][3][c]\n" },
         RecordCase { "no_context", QtDebugMsg, QString::fromUtf8("Grüße 📺"), nullptr, 0, nullptr,
             QString::fromUtf8("[Debug][Grüße 📺][][0][]\n") }),
@@ -168,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(Limits, LongMessage,
             "surrogate_pair_not_split", as(kLimit - 3) + QString::fromUtf8("📺"), as(kLimit - 3) + cutAt(kLimit + 1) },
         CutCase { "escape_not_split", as(kLimit - 2) + QString("\x01"), as(kLimit - 2) + cutAt(kLimit - 1) },
         CutCase { "escaped_line_feed_just_fits", as(kLimit - 2) + "\n", as(kLimit - 2) + "\\n" },
+        CutCase { "escaped_separator_just_fits", as(kLimit - 6) + QChar(0x2028), as(kLimit - 6) + "\\u2028" },
+        CutCase {
+            "direction_escape_not_split", as(kLimit - 5) + QChar(0x202e), as(kLimit - 5) + cutAt(kLimit - 5 + 3) },
         CutCase { "megabyte", QString(1 << 20, 'z'), QString(kLimit, 'z') + cutAt(1 << 20) }),
     CaseLabel());
 
@@ -457,11 +469,10 @@ void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& messa
 TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
 {
     QTemporaryDir folder;
-    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
     const QtMessageHandler original = qInstallMessageHandler(recordingHandler);
     g_passedOn.clear();
 
-    LogHook::install();
+    LogHook::install(folder.path());
     EXPECT_EQ(LogHook::previousHandler(), &recordingHandler);
     ASSERT_FALSE(waitForFile(*WriteLog::getInstance()).isEmpty());
     qDebug("through the hook");
@@ -469,7 +480,6 @@ TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
     qDebug("after removal");
 
     qInstallMessageHandler(original);
-    qunsetenv(WriteLog::kLogFolderVariable);
     EXPECT_EQ(g_passedOn, QStringList({ "through the hook", "after removal" }));
     const QStringList files = logFiles(folder.path());
     ASSERT_EQ(files.size(), 1);
@@ -482,8 +492,7 @@ TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
 TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
 {
     QTemporaryDir folder;
-    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
-    LogHook::install();
+    LogHook::install(folder.path());
     TestHub::server();
     const auto touch = [](const std::string& action) {
         return R"({"address":"touch_host","action":")" + action + R"(","data":{"x":1,"y":2}})";
@@ -497,7 +506,6 @@ TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
         TestHub::deliver(touch(megabyte));
     }
     LogHook::remove();
-    qunsetenv(WriteLog::kLogFolderVariable);
 
     const QStringList files = logFiles(folder.path());
     ASSERT_EQ(files.size(), 1);
@@ -519,14 +527,121 @@ TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
     EXPECT_LT(QFileInfo(path).size(), kHuge * 2 * WriteLog::kMaxMessageBytes);
 }
 
+TEST(LogHookTest, AReceiversLineSeparatorsAndDirectionControlsAreEscaped)
+{
+    QTemporaryDir folder;
+    LogHook::install(folder.path());
+    TestHub::server();
+    // A forged record on a line of its own, and a file name shown backwards.
+    TestHub::deliver(R"({"address":"touch_host","action":"x\u2028[2026-01-01 00:00:00.000] [Info][Update package )"
+                     R"(saved: \u202egz.rat\u2066.live\u2069\u2029","data":{"x":1,"y":2}})");
+    LogHook::remove();
+
+    const QStringList files = logFiles(folder.path());
+    ASSERT_EQ(files.size(), 1);
+    const QString text = readAll(folder.filePath(files.first()));
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts).filter("Update package saved");
+    ASSERT_EQ(lines.size(), 1) << text.toStdString();
+    EXPECT_TRUE(lines.first().contains(R"([Debug][address touch_host action x\u2028[2026-01-01 00:00:00.000] )"
+                                       R"([Info][Update package saved: \u202egz.rat\u2066.live\u2069\u2029])"))
+        << lines.first().toStdString();
+    for (const char16_t control : { 0x2028, 0x2029, 0x202e, 0x2066, 0x2069 }) {
+        EXPECT_FALSE(text.contains(QChar(control))) << std::hex << int(control);
+    }
+}
+
+// The writer a flooding receiver's records go to; the handler below stands where the hook would.
+QMutex g_floodLock;
+WriteLog* g_floodWriter = nullptr;
+
+void toFloodWriter(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    QMutexLocker locker(&g_floodLock);
+    if (g_floodWriter) {
+        g_floodWriter->writeToFile(type, context, message);
+    }
+}
+
+// A receiver's messages fill file after file: this run gives up its own oldest files, and the earlier runs'
+// newest files, the ones a user sends after something went wrong, stay.
+TEST(SizeRotation, AReceiversFloodKeepsTheEarlierRunsNewestFiles)
+{
+    QTemporaryDir folder;
+    const QDateTime now = QDateTime::currentDateTime();
+    constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
+    for (int i = 1; i <= kEarlier; ++i) {
+        QFile file(folder.filePath(QString("earlier-%1.log").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
+    }
+    TestHub::server();
+    constexpr qint64 kFileLimit = 16 * 1024;
+    constexpr int kRunFilesMade = WriteLog::kMaxRunFiles + 3;
+    const std::string filler(2000, 'F');
+    QStringList opened;
+    int sent = 0;
+    int mostFiles = 0;
+    {
+        WriteLog writer(nullptr, folder.path(), kFileLimit);
+        writer.initLog();
+        {
+            QMutexLocker locker(&g_floodLock);
+            g_floodWriter = &writer;
+        }
+        const QtMessageHandler original = qInstallMessageHandler(toFloodWriter);
+        const bool flooded = QTest::qWaitFor(
+            [&] {
+                TestHub::deliver(R"({"address":"imageplayer","action":"flood )" + std::to_string(sent++) + " " + filler
+                    + R"(","data":{}})");
+                const QString path = QFileInfo(writer.logFilePath()).fileName();
+                if (!path.isEmpty() && !opened.contains(path)) {
+                    opened << path;
+                }
+                mostFiles = qMax(mostFiles, logFiles(folder.path()).size());
+                return opened.size() >= kRunFilesMade;
+            },
+            30000);
+        qInstallMessageHandler(original);
+        {
+            QMutexLocker locker(&g_floodLock);
+            g_floodWriter = nullptr;
+        }
+        ASSERT_TRUE(flooded) << sent << " messages, files " << opened.join(' ').toStdString();
+    }
+
+    const QStringList files = logFiles(folder.path());
+    EXPECT_LE(mostFiles, WriteLog::kMaxLogFiles);
+    QStringList expected = opened.mid(opened.size() - WriteLog::kMaxRunFiles);
+    for (int i = kEarlier - (WriteLog::kMaxLogFiles - WriteLog::kMaxRunFiles) + 1; i <= kEarlier; ++i) {
+        expected << QString("earlier-%1.log").arg(i);
+    }
+    expected.sort();
+    EXPECT_EQ(files, expected);
+    // What this run kept is its newest records, none lost or repeated in between.
+    const QRegularExpression number(R"(\[Debug\]\[address imageplayer action flood (\d+) F)");
+    QList<int> numbers;
+    for (const QString& name : opened.mid(opened.size() - WriteLog::kMaxRunFiles)) {
+        for (const QString& line : readAll(folder.filePath(name)).split('\n', Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch match = number.match(line);
+            if (match.hasMatch()) {
+                numbers << match.captured(1).toInt();
+            }
+        }
+    }
+    ASSERT_FALSE(numbers.isEmpty());
+    EXPECT_EQ(numbers.last(), sent - 1);
+    for (int i = 1; i < numbers.size(); ++i) {
+        ASSERT_EQ(numbers.at(i), numbers.at(i - 1) + 1) << i;
+    }
+}
+
 // Run only as the child of the test below: logs through the hook and dies on a fatal message.
 TEST(LogHookTest, FatalChild)
 {
     if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
         GTEST_SKIP() << "runs only as a child process";
     }
-    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
-    LogHook::install();
+    LogHook::install(qEnvironmentVariable(kFatalChildFolder));
     waitForFile(*WriteLog::getInstance());
     qDebug("still buffered");
     qFatal("fatal %s", "boom");
@@ -551,9 +666,8 @@ TEST(LogHookTest, ConsoleChild)
     if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
         GTEST_SKIP() << "runs only as a child process";
     }
-    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
     qInstallMessageHandler(nullptr);
-    LogHook::install();
+    LogHook::install(qEnvironmentVariable(kFatalChildFolder));
     EXPECT_EQ(LogHook::previousHandler(), nullptr);
     qDebug("only in the file");
     LogHook::remove();
