@@ -53,10 +53,7 @@ protected:
     }
     void TearDown() override { listener->release(); }
 
-    QString located(const QString& path) const
-    {
-        return QString::number(server.url("/").port()) + path;
-    }
+    QString located(const QString& path) const { return QString::number(server.url("/").port()) + path; }
 
     LoopbackHttpServer server;
     std::shared_ptr<ImageListener> listener;
@@ -66,8 +63,7 @@ protected:
 TEST_P(EncodedImage, IsLeftOutOfTheSetAndCropsToNothing)
 {
     QSignalSpy sets(listener.get(), &ImageListener::signOnGetImageList);
-    const std::string list
-        = ("a=1&b=" + located("/p/encoded.png") + ",a=2&b=" + located("/p/plain.png")).toStdString();
+    const std::string list = ("a=1&b=" + located("/p/encoded.png") + ",a=2&b=" + located("/p/plain.png")).toStdString();
     std::thread([&] { listener->onGetImageList(kDevice, list, kHost); }).join();
     ASSERT_TRUE(waitFor([&] { return !sets.isEmpty(); }));
     QStringList ids;
