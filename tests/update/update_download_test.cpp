@@ -110,6 +110,8 @@ TEST_F(Download, FollowsARedirectAndTakesTheFinalName)
     server.setRoute("/latest", moved);
     EXPECT_EQ(download(offer("/latest")), QDir(downloads).filePath(kPackageName));
     EXPECT_EQ(server.requests().last().path, "/pkg/" + kPackageName);
+    // The redirected request still asks for the bytes as they are.
+    EXPECT_EQ(server.requests().last().headers.value("accept-encoding"), "identity");
 }
 
 TEST_F(Download, TwoDownloadsInARowEachCarryTheirOwnVersion)

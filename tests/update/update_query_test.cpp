@@ -143,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(UpdateQuery, QueryReply,
             { 200, "application/json",
                 json({ { "apkVersionName", "2.0.1.10" }, { "apkFileUrl", kUrl }, { "forceUpdate", true } }) },
             ReplyCase::Offer },
+        // Named as not encoded: read as it is.
+        ReplyCase { "identity_coding_offer",
+            [] {
+                LoopbackHttpServer::Route route { 200, "application/json",
+                    json({ { "apkVersionName", "2.0.1.10" }, { "apkFileUrl", kUrl }, { "forceUpdate", true } }) };
+                route.contentEncoding = "Identity";
+                return route;
+            }(),
+            ReplyCase::Offer },
         ReplyCase { "equal",
             { 200, "application/json", json({ { "apkVersionName", AppVersion::current() }, { "apkFileUrl", kUrl } }) },
             ReplyCase::None },
