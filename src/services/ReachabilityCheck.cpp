@@ -2,6 +2,7 @@
 
 #include "platform/PlatformLayer.h"
 #include "platform/ServiceAddress.h"
+#include "services/AnswerSizeLimit.h"
 #include "services/InterfaceWalk.h"
 
 #include <QDebug>
@@ -21,6 +22,8 @@ bool ReachabilityCheck::probe(const QUrl& url, int limitMs)
     auto* manager = new QNetworkAccessManager();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Only the status counts; a compressed body would still be inflated while the probe waits.
+    AnswerSizeLimit::prepare(request);
     QNetworkReply* reply = manager->get(request);
 
     QEventLoop loop;

@@ -182,6 +182,7 @@ void UpdateManager::checkForUpdates(const QString& currentVersion)
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     request.setRawHeader("Accept", "application/json");
+    AnswerSizeLimit::prepare(request);
 
     QJsonObject body;
     body.insert("os", osName());
@@ -294,11 +295,14 @@ void UpdateManager::downloadUpdate(const QString& url)
 
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    AnswerSizeLimit::prepare(request);
     QNetworkReply* reply = m_networkManager->get(request);
     m_isDownloading = true;
     m_downloadingVersion = download->offer.version;
     m_downloads[reply] = std::move(download);
     armIdleTimer(reply, m_downloadIdleMs);
+    // The bytes go on to the file as they come; the limit gives up an announced length or an encoded package.
+    AnswerSizeLimit::arm(reply, m_maxPackageBytes);
     connect(reply, &QNetworkReply::downloadProgress, this, &UpdateManager::onDownloadProgress);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { onDownloadData(reply); });
     connect(reply, &QNetworkReply::finished, this, &UpdateManager::onDownloadFinished);
@@ -377,7 +381,7 @@ QString UpdateManager::saveDownload(QNetworkReply* reply, Download& download, QS
 {
     const QString cannotSave = tr("Could not save update file");
     const QString damaged = tr("The update package is damaged");
-    if (download.tooLarge) {
+    if (download.tooLarge || AnswerSizeLimit::exceeded(reply)) {
         qWarning() << "Update package larger than" << m_maxPackageBytes << "bytes";
         *error = tr("The update package is too large");
         return {};

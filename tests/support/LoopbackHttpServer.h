@@ -34,6 +34,11 @@ public:
         // When above 0: after the headers, `body` over and over, only as fast as the client reads, up to this
         // many bytes in all (the declared length unless undeclaredLength); then silence.
         qint64 streamBytes = 0;
+        // Sent as "Content-Encoding" whatever the client asked for; "gzip" and "deflate" compress `body` (which
+        // is then the inflated form), any other coding, and a streamed body, go as given.
+        QByteArray contentEncoding = QByteArray();
+        // "Transfer-Encoding: chunked" in place of a declared length.
+        bool chunked = false;
     };
     // One request as it arrived; header names in lower case.
     struct Request
@@ -56,12 +61,15 @@ public:
     int heldCount() const { return held_.size(); }
     // Bytes of streamed bodies handed to the network so far.
     qint64 streamedBytes() const { return streamedBytes_; }
+    // `plain` compressed as an HTTP server sends it for `coding` ("gzip" or "deflate"); else `plain` itself.
+    static QByteArray encoded(const QByteArray& coding, const QByteArray& plain);
 
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Route& route);
     void stream(QTcpSocket* socket, const Route& route);
+    static QByteArray framed(const Route& route, const QByteArray& bytes);
 
     QTcpServer server_;
     QMap<QString, Route> routes_;

@@ -110,6 +110,8 @@ TEST_F(Download, FollowsARedirectAndTakesTheFinalName)
     server.setRoute("/latest", moved);
     EXPECT_EQ(download(offer("/latest")), QDir(downloads).filePath(kPackageName));
     EXPECT_EQ(server.requests().last().path, "/pkg/" + kPackageName);
+    // The redirected request still asks for the bytes as they are.
+    EXPECT_EQ(server.requests().last().headers.value("accept-encoding"), "identity");
 }
 
 TEST_F(Download, TwoDownloadsInARowEachCarryTheirOwnVersion)
@@ -163,6 +165,8 @@ TEST_P(RefusedDownload, SavesNothing)
         c.route.body = package.left(package.size() / 2);
     } else if (c.route.body == "big") {
         c.route.body = package + QByteArray(4096, 'x');
+    } else if (c.route.body == "bomb") {
+        c.route.body = QByteArray(2 * 1024 * 1024, '\0');
     }
     if (c.digest == "right") {
         c.digest = sha256(c.route.body);
@@ -188,6 +192,16 @@ const QString kDamaged = "The update package is damaged";
 const QString kCannotSave = "Could not save update file";
 const QString kTooLarge = "The update package is too large";
 
+// Sent compressed although the request asked for the bytes as they are: refused as too large, never inflated,
+// even when inflating would give back the very package.
+LoopbackHttpServer::Route compressed(const QByteArray& marker, const QByteArray& coding, bool chunked)
+{
+    LoopbackHttpServer::Route route { 200, "application/gzip", marker };
+    route.contentEncoding = coding;
+    route.chunked = chunked;
+    return route;
+}
+
 INSTANTIATE_TEST_SUITE_P(Download, RefusedDownload,
     ::testing::Values(Refusal { "not_found", "/missing.tar.gz", { 404, "text/plain", "gone" }, "" },
         Refusal { "folder_url", "/pkg/", { 200, "application/gzip", "package" }, kCannotSave },
@@ -196,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Download, RefusedDownload,
         Refusal { "garbage", "/p.tar.gz", { 200, "application/gzip", "not a tar archive" }, kDamaged },
         Refusal { "over_cap_declared", "/p.tar.gz", { 200, "application/gzip", "big" }, kTooLarge },
         Refusal { "over_cap_undeclared", "/p.tar.gz", { 200, "application/gzip", "big", false, true }, kTooLarge },
+        Refusal { "gzip_package", "/p.tar.gz", compressed("package", "gzip", false), kTooLarge, "right" },
+        Refusal { "deflate_package_chunked", "/p.tar.gz", compressed("package", "deflate", true), kTooLarge },
+        Refusal { "gzip_bomb", "/p.tar.gz", compressed("bomb", "gzip", false), kTooLarge },
+        Refusal { "deflate_bomb_chunked", "/p.tar.gz", compressed("bomb", "deflate", true), kTooLarge },
         Refusal { "stalled", "/p.tar.gz", { 200, "application/gzip", "package", true }, "" },
         Refusal { "redirect_without_target", "/p.tar.gz", { 302, "application/gzip", "package" }, "" },
         Refusal { "not_modified", "/p.tar.gz", { 304, "application/gzip", "" }, "Network Error" }),

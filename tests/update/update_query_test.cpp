@@ -28,6 +28,7 @@ TEST_F(UpdateQuery, PostsThisComputersFactsAsJson)
     EXPECT_EQ(first.path, "/base/prod-api/api/V2/Apk/queryOta");
     EXPECT_EQ(first.headers.value("content-type"), "application/json");
     EXPECT_EQ(first.headers.value("accept"), "application/json");
+    EXPECT_EQ(first.headers.value("accept-encoding"), "identity");
     const QJsonObject expected {
         { "os", "Linux" },
         { "packageName", "RiVavuRad_UV" },
@@ -142,6 +143,15 @@ INSTANTIATE_TEST_SUITE_P(UpdateQuery, QueryReply,
             { 200, "application/json",
                 json({ { "apkVersionName", "2.0.1.10" }, { "apkFileUrl", kUrl }, { "forceUpdate", true } }) },
             ReplyCase::Offer },
+        // Named as not encoded: read as it is.
+        ReplyCase { "identity_coding_offer",
+            [] {
+                LoopbackHttpServer::Route route { 200, "application/json",
+                    json({ { "apkVersionName", "2.0.1.10" }, { "apkFileUrl", kUrl }, { "forceUpdate", true } }) };
+                route.contentEncoding = "Identity";
+                return route;
+            }(),
+            ReplyCase::Offer },
         ReplyCase { "equal",
             { 200, "application/json", json({ { "apkVersionName", AppVersion::current() }, { "apkFileUrl", kUrl } }) },
             ReplyCase::None },
@@ -173,7 +183,8 @@ class OversizedReply : public UpdateFixture, public ::testing::WithParamInterfac
 {
 };
 
-// Only the size may end these: the silence limit lies beyond the wait.
+// Only the size may end these: the silence limit lies beyond the wait. An answer that comes compressed counts
+// as too large whatever it would inflate to: the program never inflates it, so a small usable offer is refused too.
 TEST_P(OversizedReply, IsGivenUpWhileItArrivesAsANetworkError)
 {
     const OversizeCase& c = GetParam();
@@ -209,10 +220,34 @@ LoopbackHttpServer::Route streamed(bool declared)
     return route;
 }
 
+// Sent compressed although the request asked for the bytes as they are.
+LoopbackHttpServer::Route compressed(const QByteArray& plain, const QByteArray& coding, bool chunked)
+{
+    LoopbackHttpServer::Route route { 200, "application/json", plain };
+    route.contentEncoding = coding;
+    route.chunked = chunked;
+    return route;
+}
+
+// Inflates to 32 times the limit; made once, shared by the cases.
+QByteArray bomb()
+{
+    static const QByteArray made = "[\"" + QByteArray(int(32 * UpdateManager::kMaxAnswerBytes), '0') + "\"]";
+    return made;
+}
+
+const QByteArray kSmallOffer = json({ { "apkVersionName", "2.0.1.10" }, { "apkFileUrl", kUrl } });
+
 INSTANTIATE_TEST_SUITE_P(UpdateQuery, OversizedReply,
     ::testing::Values(OversizeCase { "declared_offer", { 200, "application/json", paddedOffer() } },
         OversizeCase { "endless_without_length", streamed(false) },
-        OversizeCase { "declared_and_streamed", streamed(true) }),
+        OversizeCase { "declared_and_streamed", streamed(true) },
+        OversizeCase { "gzip_bomb", compressed(bomb(), "gzip", false) },
+        OversizeCase { "gzip_bomb_chunked", compressed(bomb(), "gzip", true) },
+        OversizeCase { "deflate_bomb", compressed(bomb(), "deflate", false) },
+        OversizeCase { "deflate_bomb_chunked", compressed(bomb(), "deflate", true) },
+        OversizeCase { "gzip_small_offer", compressed(kSmallOffer, "gzip", false) },
+        OversizeCase { "deflate_small_offer_chunked", compressed(kSmallOffer, "deflate", true) }),
     [](const testing::TestParamInfo<OversizeCase>& info) { return info.param.label; });
 
 } // namespace

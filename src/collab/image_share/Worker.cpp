@@ -3,6 +3,7 @@
 #include "collab/image_share/ImageAddress.h"
 #include "media/NetworkImageDecoder.h"
 #include "media/player/FileDownloader.h"
+#include "services/AnswerSizeLimit.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -13,7 +14,6 @@
 
 namespace {
 constexpr qint64 kMaxSetBytes = 256LL * 1024 * 1024;
-constexpr const char* kTooLarge = "tooLarge";
 constexpr int kFirstSuccess = 200;
 constexpr int kFirstRedirect = 300;
 
@@ -151,14 +151,10 @@ void Worker::fetch(const Entry& entry)
     QNetworkRequest request(entry.url);
     // A redirect could lead off the receiver's host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    AnswerSizeLimit::prepare(request);
     QNetworkReply* reply = network_->get(request);
     reply_ = reply;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, allowance](qint64 received, qint64 total) {
-        if (received > allowance || total > allowance) {
-            reply->setProperty(kTooLarge, true);
-            reply->abort();
-        }
-    });
+    AnswerSizeLimit::arm(reply, allowance);
     QTimer::singleShot(timeLimitMs_.load(), reply, [reply] { reply->abort(); });
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, entry, allowance] { onFinished(reply, entry, allowance); });
@@ -176,7 +172,7 @@ void Worker::onFinished(QNetworkReply* reply, const Entry& entry, qint64 allowan
     const QByteArray bytes = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
     QString failure;
-    if (reply->property(kTooLarge).toBool() || bytes.size() > allowance) {
+    if (AnswerSizeLimit::exceeded(reply) || bytes.size() > allowance) {
         failure = QStringLiteral("larger than %1 bytes").arg(allowance);
     } else if (reply->error() != QNetworkReply::NoError) {
         failure = reply->errorString();

@@ -2,6 +2,7 @@
 
 #include "media/NetworkImageDecoder.h"
 #include "media/player/ScreenshotFolder.h"
+#include "services/AnswerSizeLimit.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -9,10 +10,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-
-namespace {
-constexpr const char* kTooLarge = "tooLarge";
-} // namespace
 
 FileDownloader::FileDownloader(QObject*)
     : QObject(nullptr)
@@ -42,15 +39,9 @@ void FileDownloader::downloadFile(QString fileUrl)
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    AnswerSizeLimit::prepare(request);
     QNetworkReply* reply = manager_->get(request);
-    const qint64 maxBytes = maxBytes_.load();
-    // Both a declared and an undeclared length count against the cap.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
-        if (received > maxBytes || total > maxBytes) {
-            reply->setProperty(kTooLarge, true);
-            reply->abort();
-        }
-    });
+    AnswerSizeLimit::arm(reply, maxBytes_.load());
     QTimer::singleShot(timeLimitMs_.load(), reply, [reply] { reply->abort(); });
     connect(reply, &QNetworkReply::finished, this, [this, reply, url] { onReplyFinished(reply, url); });
 }
@@ -58,7 +49,7 @@ void FileDownloader::downloadFile(QString fileUrl)
 void FileDownloader::onReplyFinished(QNetworkReply* reply, const QUrl& url)
 {
     reply->deleteLater();
-    if (reply->property(kTooLarge).toBool()) {
+    if (AnswerSizeLimit::exceeded(reply)) {
         fail("Download failed:", QStringLiteral("larger than %1 bytes").arg(maxBytes_.load()));
         return;
     }

@@ -90,6 +90,7 @@ void JoinCodeLookup::start(const QString& service, const QString& code)
     }
     QNetworkRequest request(QUrl(base + kPath + code));
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    AnswerSizeLimit::prepare(request);
     m_reply = m_network.post(request, QByteArray());
     QNetworkReply* reply = m_reply;
     AnswerSizeLimit::arm(reply, kMaxAnswerBytes);

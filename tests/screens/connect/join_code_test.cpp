@@ -21,6 +21,7 @@ TEST_F(JoinTest, PostsTheCodeWithAJsonContentTypeAndNoBody)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, kCodePath);
     EXPECT_EQ(request.headers.value("content-type"), "application/json");
+    EXPECT_EQ(request.headers.value("accept-encoding"), "identity");
     EXPECT_EQ(request.body, "");
 }
 
@@ -198,6 +199,8 @@ class JoinOversize : public ConnectPageTest, public testing::WithParamInterface<
 {
 };
 
+// A compressed answer counts as too large whatever it would inflate to: it is never inflated, so even a
+// small usable one is refused.
 TEST_P(JoinOversize, IsGivenUpWhileItArrives)
 {
     const OversizeCase& c = GetParam();
@@ -228,8 +231,33 @@ QByteArray paddedAnswer()
         R"({"code":0,"pad":")" + pad + R"(","info":{"extra":"x?ip=192.168.1.30&ip1=192.168.1.30"}})");
 }
 
+// Sent compressed although the request asked for the bytes as they are.
+LoopbackHttpServer::Route compressed(const QByteArray& plain, const QByteArray& coding, bool chunked)
+{
+    LoopbackHttpServer::Route route { 200, "application/json", plain };
+    route.contentEncoding = coding;
+    route.chunked = chunked;
+    return route;
+}
+
+// Inflates to 256 times the limit; made once, shared by the cases.
+QByteArray bomb()
+{
+    static const QByteArray made = "[\"" + QByteArray(int(256 * JoinCodeLookup::kMaxAnswerBytes), '0') + "\"]";
+    return made;
+}
+
+// Would connect to 192.168.1.30 were it read.
+const QByteArray kUsableAnswer = R"({"code":0,"info":{"extra":"x?ip=192.168.1.30&ip1=192.168.1.30"}})";
+
 INSTANTIATE_TEST_SUITE_P(ConnectPage, JoinOversize,
     testing::Values(OversizeCase { "DeclaredLength", { 200, "application/json", paddedAnswer() } },
+        OversizeCase { "GzipBomb", compressed(bomb(), "gzip", false) },
+        OversizeCase { "GzipBombChunked", compressed(bomb(), "gzip", true) },
+        OversizeCase { "DeflateBomb", compressed(bomb(), "deflate", false) },
+        OversizeCase { "DeflateBombChunked", compressed(bomb(), "deflate", true) },
+        OversizeCase { "GzipUsableAnswer", compressed(kUsableAnswer, "gzip", false) },
+        OversizeCase { "DeflateUsableAnswerChunked", compressed(kUsableAnswer, "deflate", true) },
         OversizeCase { "EndlessWithoutLength",
             [] {
                 LoopbackHttpServer::Route route { 200, "application/json", "[\"x\"," };
