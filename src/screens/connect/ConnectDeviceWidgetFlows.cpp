@@ -92,6 +92,9 @@ void ConnectDeviceWidget::beginAttempt(Stage stage, const std::string& protocol)
     m_connected = false;
     m_earlierLinkOpen = m_linkUp;
     m_linkUp = false;
+    // A new connection answers an earlier empty submit: its complaint goes.
+    m_errorLabel->hide();
+    m_lineEdit->clearError();
 }
 
 void ConnectDeviceWidget::endAttempt()
