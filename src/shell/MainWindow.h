@@ -245,6 +245,9 @@ private:
     void closeConnectFailedBox();
     void onConnectionEnded();
     void onMirrorWaitOver();
+    // The receiver's answer to a mirror request; one to a request given up starts nothing.
+    void onMirrorAnswer(bool isPermitted);
+    void giveUpMirrorRequest();
     void requestMirrorPush();
     void closeInvitePanelUnanswered();
     void onControlPermissionAnswer(bool isPermit);
@@ -264,6 +267,10 @@ private:
     // The notice that mirroring waits for mirror control to end; it has no parent.
     QPointer<MirrorInfoWidget> m_mirrorRefusalPanel;
     PendingPermission m_pendingPermission = PendingPermission::None;
+    // The last mirror request: awaiting its answer, or given up (withdrawn by the user or the waiting panel's
+    // timeout, or out of time), so that a late answer mirrors nothing the user no longer waits for.
+    enum class MirrorRequest { None, Pending, GivenUp };
+    MirrorRequest m_mirrorRequest = MirrorRequest::None;
     // Set by the mirror control area while its window exists: its top-level window and stream view.
     QPointer<QWidget> m_mirrorControlWindow;
     QPointer<YUVOpenGLWidget> m_mirrorControlView;

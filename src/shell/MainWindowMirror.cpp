@@ -86,6 +86,8 @@ QWidget* MainWindow::createConnectedWidget()
         connect(m_connectDeviceWidget, &ConnectDeviceWidget::signOnDisConnected, m_connectedWidget,
             &ConnectedWidget::disconnect);
     }
+    // The page withdraws the request when its waiting panel is refused (cancel, close, timeout); we forget it.
+    connect(m_connectedWidget->waitingPanel(), &MirrorInfoWidget::cancel, this, &MainWindow::giveUpMirrorRequest);
     connect(m_connectedWidget, &ConnectedWidget::disconnect, this, &MainWindow::onConnectionEnded);
     connect(m_connectedWidget, &ConnectedWidget::signMirror, this, &MainWindow::slot_RequestMirror);
     connect(m_connectedWidget, &ConnectedWidget::stopMirror, this, &MainWindow::slotStopMirror);
@@ -100,8 +102,8 @@ QWidget* MainWindow::createConnectedWidget()
 
 void MainWindow::connectMirrorSignals()
 {
-    connect(m_mirroResponseListener.get(), &MirroResponseListener::signOnResponseMirro, this,
-        &MainWindow::slot_OnResponseMirro);
+    connect(
+        m_mirroResponseListener.get(), &MirroResponseListener::signOnResponseMirro, this, &MainWindow::onMirrorAnswer);
     connect(
         m_mirroRequestListener.get(), &MirroRequestListener::signOnInviteMirro, this, &MainWindow::slot_OnInviteMirro);
     connect(
@@ -191,6 +193,7 @@ void MainWindow::slot_RequestMirror()
     }
     const std::string name = localName();
     DiZazaDuviri::getInstance()->getMirroControlManager()->requestMirro(m_connectedDeviceId, name);
+    m_mirrorRequest = MirrorRequest::Pending;
     m_connectedWidget->showMirrorWaitingWidget(true);
     m_connectedWidget->setDeviceInfo(m_connectedDeviceId, name);
 
@@ -204,7 +207,25 @@ void MainWindow::slot_RequestMirror()
 void MainWindow::onMirrorWaitOver()
 {
     ++m_mirrorWaitsOver;
+    giveUpMirrorRequest();
     m_connectedWidget->closeMirrorWaitingWidget();
+}
+
+void MainWindow::giveUpMirrorRequest()
+{
+    if (m_mirrorRequest == MirrorRequest::Pending) {
+        m_mirrorRequest = MirrorRequest::GivenUp;
+    }
+}
+
+void MainWindow::onMirrorAnswer(bool isPermitted)
+{
+    if (m_mirrorRequest == MirrorRequest::GivenUp) {
+        qDebug() << "mirror answer to a request given up: ignored";
+        return;
+    }
+    m_mirrorRequest = MirrorRequest::None;
+    slot_OnResponseMirro(isPermitted);
 }
 
 void MainWindow::slotStopMirror()
@@ -394,6 +415,7 @@ void MainWindow::onConnectionEnded()
     m_virtualDevicesButton->hide();
     m_whiteBoardButton->hide();
     m_pendingPermission = PendingPermission::None;
+    m_mirrorRequest = MirrorRequest::None;
     // Every panel and dialog the connection opened closes with it, unanswered.
     m_mirrorTimer->stop();
     m_connectedWidget->closeMirrorWaitingWidget();

@@ -4,8 +4,8 @@
 // code, the remembered receivers ("My devices") and the ones discovery finds. The layout and both lists are in
 // ConnectDeviceWidget.cpp; opening a connection, in all its ways, is in ConnectDeviceWidgetFlows.cpp.
 //
-// Every way of connecting runs as one attempt. It ends at Cancel, the timeout, a failure, a disconnection
-// before completion or the completion, and once ended nothing late (an answer, a reply, a delayed step, a
+// Every way of connecting runs as one attempt. It ends at Cancel, the timeout, a failure, the end of its own
+// link before completion or the completion, and once ended nothing late (an answer, a reply, a delayed step, a
 // typed session code) can connect or complete it: each event checks that its attempt is still the current one.
 #include "cast/search/SearchedDevice.h"
 #include "screens/connect/CustomListItem.h"
@@ -198,5 +198,10 @@ private:
     Stage m_stage = Stage::Idle;
     // The attempt sent a connect, so ending it without completion must also disconnect.
     bool m_connectSent = false;
+    // The one connector carries every connection, and the hub reports each link's end once, after its start.
+    // The latest link is up (connected, or its receiver asks for the session code) and its end not reported yet.
+    bool m_linkUp = false;
+    // When the attempt began, the link before it had not been reported ended yet: the next end report is its.
+    bool m_earlierLinkOpen = false;
     int m_hotspotSettleMs = kHotspotSettleMs;
 };

@@ -90,6 +90,11 @@ void ConnectDeviceWidget::beginAttempt(Stage stage, const std::string& protocol)
     m_protocol = protocol;
     m_connectSent = false;
     m_connected = false;
+    m_earlierLinkOpen = m_linkUp;
+    m_linkUp = false;
+    // A new connection answers an earlier empty submit: its complaint goes.
+    m_errorLabel->hide();
+    m_lineEdit->clearError();
 }
 
 void ConnectDeviceWidget::endAttempt()
@@ -251,6 +256,7 @@ bool ConnectDeviceWidget::connectToHotspot(const QString& ssid, const QString& p
 void ConnectDeviceWidget::slotOnDeviceConnectResult(std::string deviceId, std::string)
 {
     qDebug() << "slotOnDeviceConnectResult";
+    m_linkUp = true;
     if (!m_attemptOpen || !m_connectSent) {
         qDebug() << "Connection outside an attempt ignored.";
         return;
@@ -306,6 +312,8 @@ void ConnectDeviceWidget::NeedCheckDeviceSSID(std::string name, std::string id)
     if (!m_attemptOpen || !m_connectSent) {
         return;
     }
+    // The receiver speaks over the attempt's link: it is up.
+    m_linkUp = true;
     if (m_msgBox) {
         m_msgBox->hide();
     }
@@ -358,6 +366,14 @@ void ConnectDeviceWidget::onConnectorFailed(std::string deviceId)
 
 void ConnectDeviceWidget::onConnectorDisconnected()
 {
+    // The report names only the connector. Before the attempt's own link is up, or while the link before it has
+    // not been reported ended, the report is that earlier link's: it ends neither the attempt nor anything else.
+    if (m_attemptOpen && (!m_linkUp || m_earlierLinkOpen)) {
+        m_earlierLinkOpen = false;
+        qDebug() << "End of an earlier connection reported during an attempt.";
+        return;
+    }
+    m_linkUp = false;
     if (m_attemptOpen) {
         endAttempt();
         if (m_msgBox) {

@@ -100,8 +100,9 @@ void MirrorInfoWidget::initMirrorWaitingWidget(QString title, QString text, QStr
 {
     setFixedSize(362, 202);
     QWidget* titleBar = makeTitleBar(title, 340, false);
-    // Closing only hides the panel and ends its timeout; nothing is answered.
-    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // The user closing a wait gives it up, as its cancel button does: the owner withdraws what it waits for
+    // now rather than leave it with the receiver.
+    connect(m_closeButton, &QPushButton::clicked, this, &MirrorInfoWidget::onCancel);
 
     QWidget* centre = makeCentre(text, 116);
     // Plays only while the panel is shown: the panel is made once and hidden between requests.
@@ -200,8 +201,14 @@ void MirrorInfoWidget::onCancel()
 void MirrorInfoWidget::finish(int decision)
 {
     m_decision = decision;
-    // The callback may delete the panel.
+    // The callback or a receiver of the signal may delete the panel.
     QPointer<MirrorInfoWidget> alive(this);
+    if (decision == 0) {
+        emit cancel();
+        if (!alive) {
+            return;
+        }
+    }
     if (m_callback) {
         m_callback();
     }

@@ -2,7 +2,7 @@
 
 // The small rounded panel for every question between this computer and a receiver: a waiting panel with one
 // cancel button, or a decision panel with refuse and accept. Its owner gives texts and a callback; the panel
-// records the decision (a timeout counts as refusal), runs the callback and closes.
+// records the decision (a timeout, the close button and Escape count as refusal), runs the callback and closes.
 #include <QDialog>
 #include <QPoint>
 #include <functional>
@@ -27,8 +27,8 @@ public:
     void initMirrorWaitingWidget(QString title, QString text, QString cancelText);
     void initMirrorInfoWidget(QString title, QString text, QString cancelText, QString okText);
 
-    // Stores the callback and (re)starts the timeout after which the panel refuses on its own. A panel closed
-    // in any way (its owner, its close button, accept or reject) stops the timeout: it never answers later.
+    // Stores the callback and (re)starts the timeout after which the panel refuses on its own. A panel ended in
+    // any way (a decision, its owner's close, accept or reject) stops the timeout: it never answers later.
     void setCallBack(const std::function<void()>& callback);
     bool getUserDecision() const { return m_decision == 1; }
     void stopTimer();
@@ -48,6 +48,8 @@ public slots:
     void done(int result) override;
 
 signals:
+    // The panel ended with a refusal (a button, its close button, Escape or the timeout), before the callback
+    // runs; its owner closing it is no refusal.
     void cancel();
 
 protected:

@@ -33,8 +33,13 @@ void SearchLineEdit::showError()
 
 void SearchLineEdit::clearError()
 {
-    if (m_error) {
-        m_error = false;
+    if (!m_error) {
+        return;
+    }
+    m_error = false;
+    if (!hasFocus() && text().isEmpty()) {
+        showIdleLook();
+    } else {
         setStyleSheet(kFocusStyle);
     }
 }

@@ -12,6 +12,8 @@ public:
     explicit SearchLineEdit(QWidget* parent);
 
     void showError();
+    // Back to the look the focus and the text call for.
+    void clearError();
 
 signals:
     void signConnnect();
@@ -24,7 +26,6 @@ protected:
 
 private:
     void showIdleLook();
-    void clearError();
 
     bool m_error = false;
 };

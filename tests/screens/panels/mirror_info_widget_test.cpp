@@ -54,6 +54,8 @@ struct DecisionCase
     int callsInAll;
     bool accepted;
     QDialog::DialogCode result;
+    // How often the panel told its owner it was refused.
+    int refusals;
 };
 
 // Names each case in test output instead of a byte dump.
@@ -86,6 +88,7 @@ TEST_P(PanelDecision, CallbackRunsOnceWithTheDecision)
     });
     panel->show();
     ASSERT_TRUE(panel->isVisible());
+    QSignalSpy refusals(panel, &MirrorInfoWidget::cancel);
 
     c.act(*panel);
     EXPECT_EQ(calls, c.callsAtOnce);
@@ -99,6 +102,7 @@ TEST_P(PanelDecision, CallbackRunsOnceWithTheDecision)
         EXPECT_EQ(decision, c.accepted);
     }
     EXPECT_EQ(panel->result(), c.result);
+    EXPECT_EQ(refusals.count(), c.refusals);
 }
 
 void click(QPushButton* button)
@@ -108,46 +112,50 @@ void click(QPushButton* button)
 
 INSTANTIATE_TEST_SUITE_P(Ways, PanelDecision,
     ::testing::Values(
-        DecisionCase { "Ok", true, [](MirrorInfoWidget& p) { click(p.okButton()); }, 1, 1, true, QDialog::Accepted },
+        DecisionCase { "Ok", true, [](MirrorInfoWidget& p) { click(p.okButton()); }, 1, 1, true, QDialog::Accepted, 0 },
         DecisionCase {
-            "Cancel", true, [](MirrorInfoWidget& p) { click(p.cancelButton()); }, 1, 1, false, QDialog::Rejected },
+            "Cancel", true, [](MirrorInfoWidget& p) { click(p.cancelButton()); }, 1, 1, false, QDialog::Rejected, 1 },
         DecisionCase { "WaitingCancel", false, [](MirrorInfoWidget& p) { click(p.cancelButton()); }, 1, 1, false,
-            QDialog::Rejected },
+            QDialog::Rejected, 1 },
         DecisionCase { "Timeout", true,
             [](MirrorInfoWidget& p) { ASSERT_TRUE(waitFor([&] { return !p.isVisible(); })); }, 1, 1, false,
-            QDialog::Rejected },
+            QDialog::Rejected, 1 },
+        DecisionCase { "WaitingTimeout", false,
+            [](MirrorInfoWidget& p) { ASSERT_TRUE(waitFor([&] { return !p.isVisible(); })); }, 1, 1, false,
+            QDialog::Rejected, 1 },
         DecisionCase { "OkJustBeforeTimeout", true,
             [](MirrorInfoWidget& p) {
                 QTimer* timer = p.findChild<QTimer*>();
                 ASSERT_TRUE(waitFor([&] { return timer->remainingTime() <= kShortTimeoutMs / 4; }));
                 click(p.okButton());
             },
-            1, 1, true, QDialog::Accepted },
+            1, 1, true, QDialog::Accepted, 0 },
         DecisionCase { "DecisionCloseButtonRefuses", true, [](MirrorInfoWidget& p) { click(p.closeButton()); }, 1, 1,
-            false, QDialog::Rejected },
-        // The waiting panel's close button only closes it; a closed panel never answers later.
-        DecisionCase { "WaitingCloseButtonEndsTheTimeout", false, [](MirrorInfoWidget& p) { click(p.closeButton()); },
-            0, 0, false, QDialog::Rejected },
+            false, QDialog::Rejected, 1 },
+        // The user closing a wait gives it up at once, and only once: the timeout ends with it.
+        DecisionCase { "WaitingCloseButtonGivesUpAtOnce", false, [](MirrorInfoWidget& p) { click(p.closeButton()); }, 1,
+            1, false, QDialog::Rejected, 1 },
         DecisionCase { "EscapeRefusesAQuestion", true, [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); },
-            1, 1, false, QDialog::Rejected },
-        DecisionCase { "EscapeClosesTheWaitingPanel", false,
-            [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); }, 0, 0, false, QDialog::Rejected },
-        DecisionCase {
-            "OwnerCloseEndsTheTimeout", true, [](MirrorInfoWidget& p) { p.close(); }, 0, 0, false, QDialog::Rejected },
+            1, 1, false, QDialog::Rejected, 1 },
+        DecisionCase { "EscapeGivesUpTheWait", false, [](MirrorInfoWidget& p) { QTest::keyClick(&p, Qt::Key_Escape); },
+            1, 1, false, QDialog::Rejected, 1 },
+        // Its owner closing it (an answer came, the connection ended) is no refusal and answers nothing later.
+        DecisionCase { "OwnerCloseEndsTheTimeout", true, [](MirrorInfoWidget& p) { p.close(); }, 0, 0, false,
+            QDialog::Rejected, 0 },
         DecisionCase { "OwnerRejectEndsTheTimeout", false, [](MirrorInfoWidget& p) { p.reject(); }, 0, 0, false,
-            QDialog::Rejected },
+            QDialog::Rejected, 0 },
         DecisionCase { "HiddenThenClosedEndsTheTimeout", true,
             [](MirrorInfoWidget& p) {
                 p.hide();
                 p.close();
             },
-            0, 0, false, QDialog::Rejected },
+            0, 0, false, QDialog::Rejected, 0 },
         DecisionCase { "StopTimerThenClose", false,
             [](MirrorInfoWidget& p) {
                 p.stopTimer();
                 p.close();
             },
-            0, 0, false, QDialog::Rejected }),
+            0, 0, false, QDialog::Rejected, 0 }),
     CaseLabel {});
 
 TEST(PanelCallback, SecondCallbackReplacesTheFirstAndRestartsOneTimeout)

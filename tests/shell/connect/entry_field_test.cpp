@@ -1,7 +1,10 @@
 // The connect page's entry field in the real main window, as a user meets it right after the start: every empty
-// submit shows the error, which stays whatever the focus does and goes once the user types.
+// submit shows the error, which stays whatever the focus does and goes once the user types or a connection starts.
 #include "screens/connect/ConnectDeviceWidget.h"
+#include "screens/connect/CustomListItem.h"
+#include "screens/connected/ConnectedWidget.h"
 #include "screens/widgets/SearchLineEdit.h"
+#include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
 
 #include <QApplication>
@@ -63,6 +66,29 @@ TEST_F(EntryField, EveryEmptySubmitShowsTheErrorUntilTheUserTypes)
     key(field(), Qt::Key_Backspace);
     key(field(), Qt::Key_Return);
     EXPECT_TRUE(errorShown());
+}
+
+class EntryFieldOnSim : public EntryField
+{
+protected:
+    Options options() const override { return simOnLoopback(); }
+};
+
+// The complaint is about a submit that is over once the user connects another way.
+TEST_F(EntryFieldOnSim, ErrorGoesWhenAConnectionStarts)
+{
+    const int port = simHub()->receivers().front().port;
+    CustomListItem* row = ShellConnect::rowOf(window(), *simHub(), port);
+    ASSERT_NE(row, nullptr);
+    click(page()->connectButton());
+    ASSERT_TRUE(errorShown());
+
+    click(row->connectButton());
+    EXPECT_TRUE(errorGone()) << "the attempt started under the old complaint";
+    ASSERT_TRUE(waitUntil([&] { return window()->connectedWidget()->isVisible(); }));
+    click(window()->connectedWidget()->exitButton());
+    ASSERT_TRUE(waitUntil([&] { return page()->isVisible(); }));
+    EXPECT_TRUE(errorGone()) << "the complaint came back with the page";
 }
 
 } // namespace

@@ -140,29 +140,6 @@ TEST_F(ConnectionEnd, ShareDialogClosesUnanswered)
     EXPECT_EQ(find<QStackedWidget>("pages")->currentWidget(), find("connectPage"));
 }
 
-// The waiting panel's close button only hides it: the request stays with the receiver and nothing is
-// withdrawn or refused behind the user's back when the panel's time would have run out.
-TEST_F(ConnectionEnd, ClosedPermissionPanelNeverAnswersLater)
-{
-    constexpr int kShortMs = 200;
-    ASSERT_TRUE(simHub()->setAnswer(kPort, "control_permissions.request", "silent"));
-    MirrorInfoWidget* panel = permissionPanel();
-    ASSERT_NE(panel, nullptr);
-    panel->setTimeoutMs(kShortMs);
-    mark();
-    click(find<QPushButton>("shareItemsButton"));
-    ASSERT_TRUE(waitUntil([panel] { return panel->isVisible(); }));
-    click(panel->closeButton());
-    EXPECT_FALSE(panel->isVisible());
-
-    letTimePass(3 * kShortMs);
-    EXPECT_EQ(receivedSinceMark({ "control_permissions/" }),
-        std::vector<std::string> { "control_permissions/request {"
-                                   "\"connId\":\"sim-9100\",\"name\":\""
-            + ownName + "\",\"deviceId\":\"sim-9100\"}" });
-    EXPECT_EQ(window()->pendingPermission(), MainWindow::PendingPermission::ShareItems);
-}
-
 struct TimerCase
 {
     const char* name;

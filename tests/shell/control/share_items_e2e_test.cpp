@@ -6,6 +6,7 @@
 #include "media/player/videoControlWidget.h"
 #include "screens/panels/MirrorInfoWidget.h"
 #include "shell/MessageBubble.h"
+#include "support/ModalWatchdog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -58,26 +59,6 @@ protected:
         }
         return false;
     }
-};
-
-// Closes any modal window that comes up and counts it.
-class ModalWatchdog
-{
-public:
-    ModalWatchdog()
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ++count;
-                modal->close();
-            }
-        });
-        m_timer.start(10);
-    }
-    int count = 0;
-
-private:
-    QTimer m_timer;
 };
 
 class ShareItems : public ControlEndToEnd
