@@ -86,8 +86,7 @@ QWidget* MainWindow::createConnectedWidget()
         connect(m_connectDeviceWidget, &ConnectDeviceWidget::signOnDisConnected, m_connectedWidget,
             &ConnectedWidget::disconnect);
     }
-    // The page withdraws the request when its waiting panel is refused (cancel, close, timeout); we forget it.
-    connect(m_connectedWidget->waitingPanel(), &MirrorInfoWidget::cancel, this, &MainWindow::giveUpMirrorRequest);
+    connect(m_connectedWidget, &ConnectedWidget::mirrorRequestGivenUp, this, &MainWindow::giveUpMirrorRequest);
     connect(m_connectedWidget, &ConnectedWidget::disconnect, this, &MainWindow::onConnectionEnded);
     connect(m_connectedWidget, &ConnectedWidget::signMirror, this, &MainWindow::slot_RequestMirror);
     connect(m_connectedWidget, &ConnectedWidget::stopMirror, this, &MainWindow::slotStopMirror);

@@ -248,6 +248,7 @@ void ConnectedWidget::buildWaitingPanel()
 {
     m_waitingPanel = new MirrorInfoWidget(true, this);
     m_waitingPanel->initMirrorWaitingWidget(tr("Mirror"), tr("Waiting for permission to pass"), tr("Cancel"));
+    connect(m_waitingPanel, &MirrorInfoWidget::cancel, this, &ConnectedWidget::mirrorRequestGivenUp);
 }
 
 void ConnectedWidget::initConnectedWdiget()

@@ -88,6 +88,8 @@ signals:
     // Hides QObject::disconnect inside this class: calls there name QObject::disconnect.
     void disconnect();
     void stopMirror();
+    // The user or the waiting panel's timeout gave up the mirror request; the page has withdrawn it.
+    void mirrorRequestGivenUp();
     void pauseMirror();
     void resumeMirror();
     void volumeChanged(bool isOpen);
