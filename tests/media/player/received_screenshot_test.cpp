@@ -185,6 +185,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReceivedScreenshot,
         ScreenshotCase {
             "JpegScansOverTheBound", [] { return PictureBytes::progressiveJpeg(64, 64, kScanBound, 3); }, kFailed },
         ScreenshotCase { "JpegThousandsOfScans", [] { return PictureBytes::progressiveJpeg(64, 64, 5000); }, kFailed },
+        // The decoder passes over stray bytes and fill bytes before a marker; so does the count.
+        ScreenshotCase { "JpegScansBehindStrayBytes",
+            [] {
+                return PictureBytes::progressiveJpeg(64, 64, kScanBound)
+                    .replace(QByteArray("\xff\xda"), QByteArray("\x12\x34\xff\xff\xda"));
+            },
+            kFailed },
         // 32 Mpx fit the pixel bound, but a progressive decode also holds six bytes of coefficients a pixel.
         ScreenshotCase { "ProgressiveJpegCoefficientsOverTheBound",
             [] { return PictureBytes::progressiveJpeg(8192, 4096, 2, 3); }, kFailed }),
