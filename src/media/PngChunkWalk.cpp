@@ -53,23 +53,26 @@ qint64 fieldEnd(const char* data, qint64 size, qint64 from)
 // out as its type says counts as written; the handler drops it without inflating anything.
 qint64 heldBytes(const QByteArray& type, const char* data, qint64 size, qint64 limit)
 {
+    if (type == "tEXt") {
+        return size;
+    }
+    if (type != "zTXt" && type != "iCCP" && type != "iTXt") {
+        return 0;
+    }
     const qint64 keywordEnd = fieldEnd(data, size, 0);
-    if (type == "zTXt" || type == "iCCP") {
+    if (type != "iTXt") {
         // keyword, NUL, method, stream
         const qint64 stream = keywordEnd + 2;
         return keywordEnd < 0 || stream > size ? size : stream + inflatedBytes(data + stream, size - stream, limit);
     }
-    if (type == "iTXt") {
-        // keyword, NUL, compressed flag, method, language, NUL, translated keyword, NUL, text
-        const qint64 languageEnd = keywordEnd < 0 || keywordEnd + 3 > size ? -1 : fieldEnd(data, size, keywordEnd + 3);
-        const qint64 translatedEnd = languageEnd < 0 ? -1 : fieldEnd(data, size, languageEnd + 1);
-        if (translatedEnd < 0 || data[keywordEnd + 1] == 0) {
-            return size;
-        }
-        const qint64 text = translatedEnd + 1;
-        return text + inflatedBytes(data + text, size - text, limit);
+    // keyword, NUL, compressed flag, method, language, NUL, translated keyword, NUL, text
+    const qint64 languageEnd = keywordEnd < 0 || keywordEnd + 3 > size ? -1 : fieldEnd(data, size, keywordEnd + 3);
+    const qint64 translatedEnd = languageEnd < 0 ? -1 : fieldEnd(data, size, languageEnd + 1);
+    if (translatedEnd < 0 || data[keywordEnd + 1] == 0) {
+        return size;
     }
-    return type == "tEXt" ? size : 0;
+    const qint64 text = translatedEnd + 1;
+    return text + inflatedBytes(data + text, size - text, limit);
 }
 } // namespace
 
