@@ -95,7 +95,7 @@ PngChunkWalk::Result PngChunkWalk::walk(const QByteArray& bytes, qint64 maxMetad
             result.error = QStringLiteral("a chunk's length (%1) runs past the end").arg(length);
             return result;
         }
-        const QByteArray type = bytes.mid(int(at + 4), 4);
+        const QByteArray type = QByteArray::fromRawData(bytes.constData() + at + 4, 4);
         result.metadataBytes
             += heldBytes(type, bytes.constData() + at + 8, qint64(length), maxMetadataBytes - result.metadataBytes);
         if (result.metadataBytes > maxMetadataBytes) {
