@@ -1,5 +1,8 @@
 #include "media/NetworkImageDecoder.h"
 
+#include "media/JpegMarkerWalk.h"
+#include "media/PngChunkWalk.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QPixelFormat>
@@ -39,6 +42,22 @@ NetworkImageDecoder::Header NetworkImageDecoder::readHeader(const QByteArray& by
         return header;
     }
     header.format = format;
+    // Walked before a handler reads even the header: the PNG handler inflates text while it reads it.
+    qint64 heldBesidePixels = 0;
+    if (format == "png") {
+        const PngChunkWalk::Result chunks = PngChunkWalk::walk(bytes, kMaxPngMetadataBytes);
+        if (!chunks.ok()) {
+            header.error = chunks.error;
+            return header;
+        }
+    } else if (format == "jpeg") {
+        const JpegMarkerWalk::Result markers = JpegMarkerWalk::walk(bytes, kMaxJpegScans);
+        if (!markers.ok()) {
+            header.error = markers.error;
+            return header;
+        }
+        heldBesidePixels = markers.coefficientBytes;
+    }
 
     QBuffer buffer;
     buffer.setData(bytes);
@@ -54,7 +73,7 @@ NetworkImageDecoder::Header NetworkImageDecoder::readHeader(const QByteArray& by
     const QImage::Format pixelFormat = reader.imageFormat();
     const qint64 bitsPerPixel
         = pixelFormat == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(pixelFormat).bitsPerPixel();
-    header.decodedBytes = pixels * std::max(kBytesPerPixel, (bitsPerPixel + 7) / 8);
+    header.decodedBytes = pixels * std::max(kBytesPerPixel, (bitsPerPixel + 7) / 8) + heldBesidePixels;
     if (header.size.width() > kMaxSide || header.size.height() > kMaxSide || pixels > kMaxPixels
         || header.decodedBytes > kMaxDecodedBytes) {
         header.error = QStringLiteral("too large (%1 x %2)").arg(header.size.width()).arg(header.size.height());

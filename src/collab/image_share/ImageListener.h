@@ -24,7 +24,7 @@ class ImageListener : public QObject, public IImageEditorListener, public std::e
 {
     Q_OBJECT
 public:
-    static constexpr int kStopWaitMs = 3000;
+    static constexpr int kStopWaitMs = 500;
 
     // receiverHost: the connected receiver's host; by default the one the file share was given.
     explicit ImageListener(std::function<std::string()> receiverHost = {});

@@ -208,6 +208,8 @@ bool Worker::decodeInto(ImageData& data, const QByteArray& bytes, Job& job)
         qWarning() << "Image not decoded:" << data.url << header.error;
         return true;
     }
+    // While it decodes, a picture holds what its header counts (for a JPEG in several scans, its coefficients
+    // too); once decoded, only its pixels stay in the set.
     if (!job.crop && job.decodedBytes + header.decodedBytes > maxSetDecodedBytes_.load()) {
         qWarning() << "Image left out, its set would hold more than" << maxSetDecodedBytes_.load()
                    << "bytes of pictures:" << data.url;
@@ -219,8 +221,8 @@ bool Worker::decodeInto(ImageData& data, const QByteArray& bytes, Job& job)
         qWarning() << "Image not decoded:" << data.url << error;
         return true;
     }
-    job.decodedBytes += header.decodedBytes;
     data.picture = forScreen(picture);
+    job.decodedBytes += data.picture.sizeInBytes();
     return true;
 }
 

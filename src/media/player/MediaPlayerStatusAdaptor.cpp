@@ -33,7 +33,17 @@ MediaPlayerStatusAdaptor::~MediaPlayerStatusAdaptor()
 {
     // Ending the thread also deletes the downloader, on its own thread.
     downloadThread_->quit();
-    downloadThread_->wait();
+    if (!downloadThread_->wait(kStopWaitMs)) {
+        // Still in one step (a decode, say). Deleting a running thread ends the program, so the thread goes on
+        // alone and deletes itself once that step returns; the downloader goes with it as always. What it
+        // reports then reaches no one.
+        qWarning() << "Screenshot download thread did not stop in" << kStopWaitMs << "ms; it ends on its own";
+        downloadThread_->setParent(nullptr);
+        connect(downloadThread_, &QThread::finished, downloadThread_, &QObject::deleteLater);
+        if (downloadThread_->isFinished()) {
+            downloadThread_->deleteLater();
+        }
+    }
 }
 
 void MediaPlayerStatusAdaptor::setInfo(std::string file, std::string to)

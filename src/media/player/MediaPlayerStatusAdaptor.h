@@ -20,8 +20,11 @@ public:
     static constexpr int kStatePlay = 1;
     static constexpr int kStatePause = 2;
     static constexpr int kStateStop = 3;
+    static constexpr int kStopWaitMs = 500;
 
     explicit MediaPlayerStatusAdaptor(QObject* parent = nullptr);
+    // Stops the download thread, waiting at most kStopWaitMs; a thread still busy then ends, and deletes itself
+    // and its downloader, on its own.
     ~MediaPlayerStatusAdaptor() override;
 
     void setInfo(std::string file, std::string to);

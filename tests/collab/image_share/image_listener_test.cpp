@@ -4,9 +4,11 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
 #include "collab/image_share/ImageListener.h"
+#include "media/NetworkImageDecoder.h"
 #include "platform/hub/sim/SimHttpServer.h"
 #include "support/CaseLabel.h"
 #include "support/LogCapture.h"
+#include "support/PictureBytes.h"
 #include "support/TestHub.h"
 
 #include <QPointer>
@@ -68,6 +70,11 @@ protected:
         server.serve("/p/small.svg", route(svg(40, 30)));
         server.serve("/p/8192.svg", route(svg(8192, 8192)));
         server.serve("/p/wide.png", route(monoPng(16385, 1)));
+        // A few kilobytes each: text that inflates past the bound, and far more scans than it allows.
+        server.serve("/p/text.png",
+            route(PictureBytes::png(1, 1, { PictureBytes::zTXt(int(2 * NetworkImageDecoder::kMaxPngMetadataBytes)) })));
+        server.serve("/p/scans.jpg", route(PictureBytes::progressiveJpeg(64, 64, 1000)));
+        server.serve("/p/progressive.jpg", route(PictureBytes::progressiveJpeg(40, 30, 9, 3)));
         ASSERT_TRUE(server.start(kHost));
         port = QString::number(server.port());
         listener = std::make_shared<ImageListener>();
@@ -225,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetsFromTheReceiver,
             { "1", "2", "3" }, { QSize(), QSize(), QSize(20, 20) } },
         SetCase { "SideOverTheLimitNotShown", "a=1&b=$P/p/wide.png,a=2&b=$P/p/2.png", 0, { "1", "2" },
             { QSize(), QSize(30, 40) } },
+        SetCase { "TextBombsAndEndlessScansNotShown",
+            "a=1&b=$P/p/text.png,a=2&b=$P/p/scans.jpg,a=3&b=$P/p/progressive.jpg,a=4&b=$P/p/3.png", 0,
+            { "1", "2", "3", "4" }, { QSize(), QSize(), QSize(40, 30), QSize(20, 20) } },
         // 40 x 30 and 30 x 40 at four bytes a pixel fill it; the third picture is left out, a later small one not.
         SetCase { "DecodedBytesLimitLeavesOut", "a=1&b=$P/p/1.png,a=2&b=$P/p/2.png,a=4&b=$P/p/4.jpg,a=5&b=$P/p/5.gif",
             2 * 40 * 30 * 4 + 4, { "1", "2", "5" }, { QSize(40, 30), QSize(30, 40), QSize(1, 1) } }),
@@ -309,6 +319,8 @@ TEST_P(ImageCrops, ArriveOnTheMainThreadNullWhenNotHad)
 INSTANTIATE_TEST_SUITE_P(Cases, ImageCrops,
     ::testing::Values(CropCase { "Fetched", "http://127.0.0.1:$P/p/1.png", true, "/p/1.png" },
         CropCase { "NotFound", "http://127.0.0.1:$P/p/404", false, "/p/404" },
+        CropCase { "TextBomb", "http://127.0.0.1:$P/p/text.png", false, "/p/text.png" },
+        CropCase { "EndlessScans", "http://127.0.0.1:$P/p/scans.jpg", false, "/p/scans.jpg" },
         CropCase { "TimedOut", "http://127.0.0.1:$P/p/stall", false, "/p/stall" },
         CropCase { "AnotherHost", "http://127.0.0.2:$P/p/1.png", false, "" },
         CropCase { "UserPart", "http://127.0.0.1:$P@127.0.0.2:$P/p/1.png", false, "" }),

@@ -9,12 +9,18 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 Q_DECLARE_METATYPE(std::string)
@@ -146,6 +152,47 @@ TEST(StatusAdaptor, AReceivedScreenshotIsSavedToTheDesktopAndReported)
     EXPECT_TRUE(desktop.screenshots().exists("screen.png"));
     // Going away ends the download thread (and its downloader) without hanging.
     adaptor.reset();
+}
+
+// The download thread is held inside one step, as a long decode would hold it. Going away must not wait for
+// that step: a watchdog opens it only when the adaptor has not gone by then. Once the step returns, the thread
+// and the downloader go away on their own.
+TEST(StatusAdaptor, GoingAwayDoesNotWaitForAStepOfTheDownloadThread)
+{
+    constexpr int kWaitMs = 10000;
+    auto adaptor = std::make_unique<MediaPlayerStatusAdaptor>();
+    QPointer<QThread> thread = adaptor->findChild<QThread*>();
+    ASSERT_FALSE(thread.isNull());
+    std::atomic<bool> downloaderGone { false };
+    QObject::connect(adaptor->downloader(), &QObject::destroyed, [&downloaderGone] { downloaderGone = true; });
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    std::atomic<bool> held { false };
+    QMetaObject::invokeMethod(
+        adaptor->downloader(),
+        [opened, &held] {
+            held = true;
+            opened.wait();
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.load(); }, kWaitMs));
+
+    std::promise<void> gone;
+    std::future<void> goneFuture = gone.get_future();
+    std::atomic<bool> openedByWatchdog { false };
+    std::thread watchdog([&] {
+        if (goneFuture.wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::timeout) {
+            openedByWatchdog = true;
+        }
+        gate.set_value();
+    });
+    adaptor.reset();
+    gone.set_value();
+    watchdog.join();
+    EXPECT_FALSE(openedByWatchdog) << "going away waited for the held step";
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thread.isNull() && downloaderGone; }, kWaitMs))
+        << "the download thread or its downloader was left behind";
 }
 
 } // namespace
