@@ -3,6 +3,8 @@
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/widgets/inputDialog.h"
+#include "support/CaseLabel.h"
+#include "support/LogCapture.h"
 #include "support/MenuRows.h"
 #include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
@@ -19,6 +21,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidgetAction>
+#include <algorithm>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -36,8 +41,34 @@ protected:
     }
 };
 
+// The stand-in opener's folder goes first on PATH before any thread starts; a "Get Logs" test puts its own
+// xdg-open there, and the desktop finds it as it would find the system's.
+QString openerFolder()
+{
+    static const QString folder
+        = QString::fromLocal8Bit(qEnvironmentVariableIsEmpty("TMPDIR") ? "/tmp" : qgetenv("TMPDIR"))
+        + QStringLiteral("/ostreva-opener-%1").arg(getpid());
+    return folder;
+}
+
+[[maybe_unused]] const bool kOpenerFirstOnPath
+    = setenv("PATH", (QFile::encodeName(openerFolder()) + ":" + qgetenv("PATH")).constData(), 1) == 0;
+
+// How the opener ends, and whether the user is then told where the logs are.
+struct OpenerCase
+{
+    std::string label;
+    const char* end;
+    bool told;
+};
+
+void PrintTo(const OpenerCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 // "Get Logs" through the system's real opener, found on PATH as the desktop finds it.
-class GetLogs : public SettingsEntry
+class GetLogs : public SettingsEntry, public testing::WithParamInterface<OpenerCase>
 {
 protected:
     Options options() const override
@@ -50,42 +81,40 @@ protected:
     void SetUp() override
     {
         SettingsEntry::SetUp();
-        m_previousPath = qgetenv("PATH");
         // Every character a shell or an argument splitter would take apart.
         m_logFolder = tmpDir() + QString::fromUtf8("/a b#%'\";$(touch p)日志");
-        m_binFolder = tmpDir() + "/bin";
         m_argumentsFile = tmpDir() + "/opener-arguments";
         ASSERT_TRUE(QDir().mkpath(m_logFolder));
-        ASSERT_TRUE(QDir().mkpath(m_binFolder));
-        QFile opener(m_binFolder + "/xdg-open");
+        ASSERT_TRUE(QDir().mkpath(openerFolder()));
+        QFile opener(openerFolder() + "/xdg-open");
         ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
         opener.write(
             QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
-                           "> '%1.part'\nmv '%1.part' '%1'\n")
-                .arg(m_argumentsFile)
+                           "> '%1.part'\nmv '%1.part' '%1'\n%2\n")
+                .arg(m_argumentsFile, QString::fromUtf8(GetParam().end))
                 .toUtf8());
         opener.close();
         ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         qputenv("OSTREVA_LOG_DIR", m_logFolder.toUtf8());
-        qputenv("PATH", (m_binFolder + ":").toUtf8() + m_previousPath);
         ASSERT_TRUE(startShell());
         ASSERT_TRUE(waitExposed());
     }
 
     void TearDown() override
     {
-        qputenv("PATH", m_previousPath);
         SettingsEntry::TearDown();
+        QDir(openerFolder()).removeRecursively();
     }
 
-    QByteArray m_previousPath;
+    QMessageBox* message() const { return find<QMessageBox>("logFolderMessage"); }
+
     QString m_logFolder;
-    QString m_binFolder;
     QString m_argumentsFile;
 };
 
-TEST_F(GetLogs, OpensTheFolderTheLogIsWrittenToAsOneArgument)
+TEST_P(GetLogs, OpensTheFolderTheLogIsWrittenToAndNamesItWhenThatFails)
 {
+    LogCapture infos(QtInfoMsg);
     chooseFromSettings("Get Logs");
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(m_argumentsFile); }));
     QFile file(m_argumentsFile);
@@ -97,11 +126,36 @@ TEST_F(GetLogs, OpensTheFolderTheLogIsWrittenToAsOneArgument)
     EXPECT_TRUE(url.isLocalFile()) << lines.at(1).toStdString();
     EXPECT_EQ(url.toLocalFile(), m_logFolder);
     EXPECT_FALSE(QDir(m_logFolder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
-    for (const QString& folder : { workDir(), tmpDir(), m_binFolder, QDir::currentPath() }) {
+    for (const QString& folder : { workDir(), tmpDir(), openerFolder(), QDir::currentPath() }) {
         EXPECT_FALSE(QFile::exists(folder + "/p")) << folder.toStdString();
     }
+
+    if (!GetParam().told) {
+        // The opener's success is recorded once it ended; nothing is shown for it.
+        std::vector<std::string> records;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const std::string& record : infos.take()) {
+                records.push_back(record);
+            }
+            return std::any_of(records.begin(), records.end(),
+                [](const std::string& record) { return record.find("xdg-open") != std::string::npos; });
+        }));
+        EXPECT_EQ(message(), nullptr);
+        EXPECT_EQ(closeAndShutDown(), 0);
+        return;
+    }
+    ASSERT_TRUE(waitUntil([&] { return message() && message()->isVisible(); }));
+    EXPECT_EQ(message()->windowTitle(), "Prompt");
+    EXPECT_TRUE(message()->text().contains(m_logFolder)) << message()->text().toStdString();
+    click(message()->button(QMessageBox::Ok));
+    ASSERT_TRUE(waitUntil([&] { return !message(); }));
     EXPECT_EQ(closeAndShutDown(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Openers, GetLogs,
+    testing::Values(OpenerCase { "Opens", "exit 0", false }, OpenerCase { "NoFileManager", "exit 3", true },
+        OpenerCase { "ActionFailed", "exit 4", true }, OpenerCase { "Crashes", "kill -SEGV $$", true }),
+    CaseLabel());
 
 class LeftTabs : public ShellFixture
 {
