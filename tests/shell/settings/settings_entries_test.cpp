@@ -8,6 +8,7 @@
 #include "support/MenuRows.h"
 #include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
+#include "support/StandInOpener.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,8 +23,7 @@
 #include <QUrl>
 #include <QWidgetAction>
 #include <algorithm>
-#include <cstdlib>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -41,18 +41,7 @@ protected:
     }
 };
 
-// The stand-in opener's folder goes first on PATH before any thread starts; a "Get Logs" test puts its own
-// xdg-open there, and the desktop finds it as it would find the system's.
-QString openerFolder()
-{
-    static const QString folder
-        = QString::fromLocal8Bit(qEnvironmentVariableIsEmpty("TMPDIR") ? "/tmp" : qgetenv("TMPDIR"))
-        + QStringLiteral("/ostreva-opener-%1").arg(getpid());
-    return folder;
-}
-
-[[maybe_unused]] const bool kOpenerFirstOnPath
-    = setenv("PATH", (QFile::encodeName(openerFolder()) + ":" + qgetenv("PATH")).constData(), 1) == 0;
+[[maybe_unused]] const bool kOpenerFirstOnPath = StandInOpener::putFolderFirstOnPath();
 
 // How the opener ends, and whether the user is then told where the logs are.
 struct OpenerCase
@@ -83,18 +72,9 @@ protected:
         SettingsEntry::SetUp();
         // Every character a shell or an argument splitter would take apart.
         m_logFolder = tmpDir() + QString::fromUtf8("/a b#%'\";$(touch p)日志");
-        m_argumentsFile = tmpDir() + "/opener-arguments";
         ASSERT_TRUE(QDir().mkpath(m_logFolder));
-        ASSERT_TRUE(QDir().mkpath(openerFolder()));
-        QFile opener(openerFolder() + "/xdg-open");
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write(
-            QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
-                           "> '%1.part'\nmv '%1.part' '%1'\n%2\n")
-                .arg(m_argumentsFile, QString::fromUtf8(GetParam().end))
-                .toUtf8());
-        opener.close();
-        ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_opener = std::make_unique<StandInOpener>(QString::fromUtf8(GetParam().end));
+        ASSERT_TRUE(m_opener->isReady());
         qputenv("OSTREVA_LOG_DIR", m_logFolder.toUtf8());
         ASSERT_TRUE(startShell());
         ASSERT_TRUE(waitExposed());
@@ -103,30 +83,27 @@ protected:
     void TearDown() override
     {
         SettingsEntry::TearDown();
-        QDir(openerFolder()).removeRecursively();
+        m_opener.reset();
     }
 
     QMessageBox* message() const { return find<QMessageBox>("logFolderMessage"); }
 
     QString m_logFolder;
-    QString m_argumentsFile;
+    std::unique_ptr<StandInOpener> m_opener;
 };
 
 TEST_P(GetLogs, OpensTheFolderTheLogIsWrittenToAndNamesItWhenThatFails)
 {
     LogCapture infos(QtInfoMsg);
     chooseFromSettings("Get Logs");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(m_argumentsFile); }));
-    QFile file(m_argumentsFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << lines.join(" | ").toStdString();
-    EXPECT_EQ(lines.at(0), "1");
-    const QUrl url(lines.at(1));
-    EXPECT_TRUE(url.isLocalFile()) << lines.at(1).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return m_opener->hasRun(); }));
+    const QStringList arguments = m_opener->arguments();
+    ASSERT_EQ(arguments.size(), 1) << arguments.join(" | ").toStdString();
+    const QUrl url(arguments.at(0));
+    EXPECT_TRUE(url.isLocalFile()) << arguments.at(0).toStdString();
     EXPECT_EQ(url.toLocalFile(), m_logFolder);
     EXPECT_FALSE(QDir(m_logFolder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
-    for (const QString& folder : { workDir(), tmpDir(), openerFolder(), QDir::currentPath() }) {
+    for (const QString& folder : { workDir(), tmpDir(), StandInOpener::folder(), QDir::currentPath() }) {
         EXPECT_FALSE(QFile::exists(folder + "/p")) << folder.toStdString();
     }
 
