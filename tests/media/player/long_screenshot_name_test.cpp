@@ -1,6 +1,5 @@
 // Long screenshot names as a receiver sends them: a "file"/"onSendFile" text through the recording hub, the
 // picture from a loopback web server. Each is saved under a name that fits the file system's 255 bytes.
-#include "DesktopSandbox.h"
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
 #include "collab/image_share/ImageShareTestKit.h"
@@ -10,13 +9,28 @@
 #include "support/QtPrinters.h"
 #include "support/TestHub.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
+
+// The user's home for these cases, set before any thread starts; each case starts and ends with it empty.
+QString privateHome()
+{
+    static const QString home
+        = QString::fromLocal8Bit(qEnvironmentVariableIsEmpty("TMPDIR") ? QByteArray("/tmp") : qgetenv("TMPDIR"))
+        + QStringLiteral("/ostreva-home-%1").arg(getpid());
+    return home;
+}
+
+[[maybe_unused]] const bool kPrivateHome = setenv("HOME", QFile::encodeName(privateHome()).constData(), 1) == 0
+    && setenv("XDG_CONFIG_HOME", QFile::encodeName(privateHome() + "/.config").constData(), 1) == 0;
 
 // The file manager keeps its listeners for the process: this one, registered once, hands each report to the
 // adaptor of the running test.
@@ -79,11 +93,18 @@ class LongScreenshotName : public ::testing::TestWithParam<LongNameCase>
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(QDir(privateHome()).removeRecursively());
         nameForwarder().use(&adaptor);
         DiZazaDuviri::getInstance()->getFileManager()->updateStaticHost("127.0.0.1");
         ASSERT_TRUE(server.start());
     }
-    void TearDown() override { nameForwarder().use(nullptr); }
+    void TearDown() override
+    {
+        nameForwarder().use(nullptr);
+        QDir(privateHome()).removeRecursively();
+    }
+
+    static QDir screenshots() { return QDir(privateHome() + "/Desktop/ScreenShot"); }
 
     // One screenshot offered by the receiver under `name`; the message the user is shown.
     QString receive(const QString& name)
@@ -104,7 +125,6 @@ protected:
         return "Screenshot \"" + name + "\" successfully saved to desktop";
     }
 
-    DesktopSandbox desktop;
     LoopbackHttpServer server;
     MediaPlayerStatusAdaptor adaptor;
     const QByteArray picture = imageshare::png(40, 30, Qt::red);
@@ -117,11 +137,11 @@ TEST_P(LongScreenshotName, IsSavedUnderANameThatFitsTheFileSystem)
     const QString expected[] = { row.savedBase + ".png", row.savedBase + " (1).png" };
     for (const QString& name : expected) {
         EXPECT_EQ(receive(row.sentBase + ".png"), savedMessage(name));
-        QFile file(desktop.screenshots().filePath(name));
+        QFile file(screenshots().filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_EQ(file.readAll(), picture);
     }
-    QStringList saved = desktop.screenshots().entryList(QDir::Files | QDir::Hidden);
+    QStringList saved = screenshots().entryList(QDir::Files | QDir::Hidden);
     saved.sort();
     QStringList wanted = { expected[0], expected[1] };
     wanted.sort();
