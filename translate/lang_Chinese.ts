@@ -461,6 +461,16 @@ the same time.</source>
             <source>No</source>
             <translation>否</translation>
         </message>
+        <message>
+            <source>The log folder could not be opened. The logs are in:
+%1</source>
+            <translation>无法打开日志文件夹。日志位于：
+%1</translation>
+        </message>
+        <message>
+            <source>OK</source>
+            <translation>确定</translation>
+        </message>
     </context>
     <context>
         <name>NetWorkManager</name>

@@ -110,15 +110,22 @@ bool AppStartup::start()
     format.setProfile(QSurfaceFormat::CoreProfile);
     QSurfaceFormat::setDefaultFormat(format);
 
-    m_lock = std::make_unique<QLockFile>(lockFilePath());
+    const QString lockPath = lockFilePath();
+    m_lock = std::make_unique<QLockFile>(lockPath);
     if (!m_lock->tryLock(kLockWaitMs)) {
-        qInfo() << kAlreadyRunning;
+        if (m_lock->error() == QLockFile::LockFailedError) {
+            qInfo() << kAlreadyRunning;
+            m_lock.reset();
+            // Nothing of the hub may outlive main, and the record must reach the file before the process ends.
+            DiZazaDuviriCore::getInstance()->shutdown();
+            LogHook::remove();
+            m_finished = true;
+            return false;
+        }
+        // No folder can hold it: starting unguarded beats refusing to start over a copy that does not exist.
+        qWarning() << "Could not make the lock file" << lockPath << "( error" << m_lock->error()
+                   << "); starting without the guard against a second copy";
         m_lock.reset();
-        // Nothing of the hub may outlive main, and the record must reach the file before the process ends.
-        DiZazaDuviriCore::getInstance()->shutdown();
-        LogHook::remove();
-        m_finished = true;
-        return false;
     }
 
     FontManager::initFontResources();

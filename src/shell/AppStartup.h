@@ -43,6 +43,7 @@ public:
 
     // With the application object: log hook, surface format, lock, fonts, then the window built, shown and
     // asked to check for updates. False when another copy runs; then the hub is shut down and the log flushed.
+    // A lock that cannot be made at all is logged and the program runs without it.
     bool start();
     MainWindow* window() const { return m_window.get(); }
     // After the event loop: the window goes (service stopped, settings written), the hub shuts down, the lock

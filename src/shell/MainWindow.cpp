@@ -51,6 +51,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -422,10 +423,23 @@ void MainWindow::showConnectDeviceWidget()
 
 void MainWindow::changeLanguage(LanguageType type)
 {
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator);
-        delete m_translator;
-        m_translator = nullptr;
+    // Qt's own catalogue with the modules it names (base, multimedia, ...), as the system installs it.
+    static const char* const kQtChineseCatalogue = "qt_zh_CN";
+    for (QTranslator** installed : { &m_translator, &m_qtTranslator }) {
+        if (*installed) {
+            QCoreApplication::removeTranslator(*installed);
+            delete *installed;
+            *installed = nullptr;
+        }
+    }
+    if (type == LanguageType::Chinese) {
+        m_qtTranslator = new QTranslator(this);
+        const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+        if (m_qtTranslator->load(kQtChineseCatalogue, folder)) {
+            QCoreApplication::installTranslator(m_qtTranslator);
+        } else {
+            qWarning() << "No Qt translation" << kQtChineseCatalogue << "in" << folder;
+        }
     }
     m_translator = new QTranslator(this);
     const QString file = type == LanguageType::Chinese ? kChineseFile : kEnglishFile;

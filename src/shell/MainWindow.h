@@ -126,6 +126,8 @@ private:
 
     Ui::MainWindow* ui = nullptr;
     QTranslator* m_translator = nullptr;
+    // Qt's own texts (file dialogs, standard buttons, context menus), beside ours in Chinese.
+    QTranslator* m_qtTranslator = nullptr;
     CustomTitleBar* m_titleBar = nullptr;
     QWidget* m_centralWidget = nullptr;
     QHBoxLayout* m_mainLayout = nullptr;

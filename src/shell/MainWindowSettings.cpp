@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -307,7 +308,21 @@ void MainWindow::openLogFolder()
     // The folder the log writer really uses, which need not be beside the program.
     const QString folder = WriteLog::getInstance()->logFolder();
     qDebug() << "Get Logs:" << folder;
-    PlatformLayer::desktop()->openUrl(QUrl::fromLocalFile(folder));
+    PlatformLayer::desktop()->openFolder(QUrl::fromLocalFile(folder), this, [this, folder](bool opened) {
+        if (opened) {
+            return;
+        }
+        // Without a file manager the user still learns where to look.
+        auto* box = new QMessageBox(QMessageBox::Information, tr("Prompt"),
+            tr("The log folder could not be opened. The logs are in:\n%1").arg(QDir::toNativeSeparators(folder)),
+            QMessageBox::Ok, this);
+        box->setObjectName("logFolderMessage");
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->button(QMessageBox::Ok)->setText(tr("OK"));
+        box->open();
+    });
 }
 
 void MainWindow::updateLeftTab(const QString& tab)

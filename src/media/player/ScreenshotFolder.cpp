@@ -9,6 +9,36 @@
 namespace {
 constexpr const char* kFolderName = "ScreenShot";
 constexpr const char* kDefaultBaseName = "screenshot";
+// " (9999)", the longest suffix a name may get.
+constexpr int kMaxSuffixBytes = 7;
+
+int utf8Bytes(uint codePoint)
+{
+    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+}
+
+// The longest start of `text` within both limits that ends between two characters. A lone surrogate counts as
+// the replacement character it is written as.
+QString cutToFit(const QString& text, int maxUnits, int maxBytes)
+{
+    int end = 0;
+    int bytes = 0;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        const bool pair = c.isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate();
+        const int units = pair ? 2 : 1;
+        const uint codePoint = pair ? QChar::surrogateToUcs4(c, text.at(end + 1))
+            : c.isSurrogate()       ? uint(QChar::ReplacementCharacter)
+                                    : c.unicode();
+        const int size = utf8Bytes(codePoint);
+        if (end + units > maxUnits || bytes + size > maxBytes) {
+            break;
+        }
+        end += units;
+        bytes += size;
+    }
+    return text.left(end);
+}
 
 QString withSuffix(const QString& fileName, int n)
 {
@@ -66,8 +96,9 @@ QString ScreenshotFolder::cleanFileName(const QString& raw, const QString& fallb
     if (base.isEmpty()) {
         base = kDefaultBaseName;
     }
-    base.truncate(kMaxNameChars);
-    return base + "." + extension;
+    // Cut by encoded bytes too: 120 characters of most scripts are far past the file system's limit.
+    const int maxBaseBytes = kMaxNameBytes - kMaxSuffixBytes - 1 - int(extension.toUtf8().size());
+    return cutToFit(base, kMaxNameChars, maxBaseBytes) + "." + extension;
 }
 
 QString ScreenshotFolder::uniquePath(const QString& folder, const QString& fileName)

@@ -9,6 +9,8 @@ class ScreenshotFolder
 {
 public:
     static constexpr int kMaxNameChars = 120;
+    // The file system's limit for one name, in encoded bytes; a saved name with its " (n)" and extension fits.
+    static constexpr int kMaxNameBytes = 255;
     static constexpr int kMaxSuffix = 9999;
 
     // Creates the folder when missing; empty when it cannot be made.

@@ -1,12 +1,16 @@
 // The Linux desktop launcher starts real programs, and the service addresses follow the environment.
 #include "platform/ServiceAddress.h"
 #include "platform/desktop/linux/LinuxDesktopLauncher.h"
+#include "support/CaseLabel.h"
+#include "support/StandInOpener.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -27,6 +31,53 @@ TEST(LinuxDesktopLauncher, StartsAProgramInItsFolderWithArgumentsAsGiven)
 
     EXPECT_FALSE(launcher.startDetached(folder.filePath("no-such-program"), {}, folder.path()));
 }
+
+[[maybe_unused]] const bool kOpenerFirstOnPath = StandInOpener::putFolderFirstOnPath();
+
+struct FolderCase
+{
+    std::string label;
+    const char* interpreter;
+    const char* end;
+    bool starts;
+    bool opened;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class OpenFolder : public testing::TestWithParam<FolderCase>
+{
+};
+
+// The opener's own verdict, not just its start, is what the caller hears.
+TEST_P(OpenFolder, ReportsWhetherTheOpenerShowedIt)
+{
+    const FolderCase& c = GetParam();
+    StandInOpener opener(c.end, c.interpreter);
+    ASSERT_TRUE(opener.isReady());
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath("log folder #1"));
+    QObject context;
+    QList<bool> reports;
+    LinuxDesktopLauncher().openFolder(url, &context, [&](bool opened) { reports << opened; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 10000));
+    EXPECT_EQ(reports, QList<bool> { c.opened });
+    if (c.starts) {
+        EXPECT_EQ(opener.arguments(), QStringList { QString::fromUtf8(url.toEncoded()) });
+    } else {
+        EXPECT_FALSE(opener.hasRun());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, OpenFolder,
+    testing::Values(FolderCase { "Shows", "/bin/sh", "exit 0", true, true },
+        FolderCase { "NoFileManager", "/bin/sh", "exit 3", true, false },
+        FolderCase { "Crashes", "/bin/sh", "kill -SEGV $$", true, false },
+        FolderCase { "CannotStart", "/no/such/interpreter", "exit 0", false, false }),
+    CaseLabel());
 
 TEST(ServiceAddress, EnvironmentWinsOverTheEmptyBuildDefault)
 {

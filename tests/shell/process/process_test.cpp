@@ -5,11 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +40,9 @@ protected:
     QString lockFile(const QString& user = kUser) const { return runtimeDir(user) + "/Ostreva.lock"; }
 
     // Each copy has its own settings and log folder; every user shares the temporary folder.
-    std::unique_ptr<QProcess> start(const QString& copy, const QString& display, const QString& user = kUser)
+    // `overrides` go over the environment last.
+    std::unique_ptr<QProcess> start(const QString& copy, const QString& display, const QString& user = kUser,
+        const QMap<QString, QString>& overrides = {})
     {
         EXPECT_TRUE(QDir().mkpath(runtimeDir(user)));
         QFile(runtimeDir(user)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -53,6 +58,9 @@ protected:
         env.insert("OSTREVA_SIM_ADDRESS", "127.0.0.1");
         // The casting layer's managers and processors hold each other until the process ends, by design.
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+            env.insert(it.key(), it.value());
+        }
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(m_root.path());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -153,6 +161,36 @@ TEST_F(ProgramProcess, StartsAgainAfterBeingKilled)
     ASSERT_NE(window, 0UL);
     EXPECT_EQ(next->state(), QProcess::Running);
     closeFromTitleBar(x, window, *next);
+}
+
+// No runtime folder (neither the given one nor Qt's own in the temporary folder) and no cache folder can be
+// made: each path is, or would sit under, a plain file, which no user, root included, can write into. No copy
+// runs, so the program starts, and says it runs unguarded.
+TEST_F(ProgramProcess, StartsWithoutTheLockWhenNoFolderCanHoldIt)
+{
+    PrivateXServer server(1920, 1080);
+    ASSERT_FALSE(server.display().isEmpty());
+    XClient x(server.display());
+    ASSERT_TRUE(x.isOpen());
+    const QString temporary = m_root.path() + "/tmp-unguarded";
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const passwd* account = getpwuid(geteuid());
+    ASSERT_NE(account, nullptr);
+    const QString plainFiles[] = { m_root.path() + "/plain-file", temporary + "/runtime-" + account->pw_name };
+    for (const QString& path : plainFiles) {
+        QFile plain(path);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    auto program = start("unguarded", server.display(), kUser,
+        { { "XDG_RUNTIME_DIR", plainFiles[0] + "/runtime" }, { "TMPDIR", temporary },
+            { "XDG_CACHE_HOME", plainFiles[0] + "/cache" } });
+    unsigned long window = 0;
+    waitUntil([&] { return (window = x.findWindow(kTitle)) != 0 || program->state() != QProcess::Running; }, kStartMs);
+    EXPECT_NE(window, 0UL) << "exit code " << program->exitCode();
+    ASSERT_EQ(program->state(), QProcess::Running);
+    closeFromTitleBar(x, window, *program);
+    EXPECT_TRUE(logText("unguarded").contains("Could not make the lock file"));
+    EXPECT_FALSE(logText("unguarded").contains("程序已经在运行！"));
 }
 
 // Two users on one computer, each on a display of their own: the temporary folder is shared, the lock is not.

@@ -3,9 +3,12 @@
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/widgets/inputDialog.h"
+#include "support/CaseLabel.h"
+#include "support/LogCapture.h"
 #include "support/MenuRows.h"
 #include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
+#include "support/StandInOpener.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidgetAction>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -36,8 +41,23 @@ protected:
     }
 };
 
+[[maybe_unused]] const bool kOpenerFirstOnPath = StandInOpener::putFolderFirstOnPath();
+
+// How the opener ends, and whether the user is then told where the logs are.
+struct OpenerCase
+{
+    std::string label;
+    const char* end;
+    bool told;
+};
+
+void PrintTo(const OpenerCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
 // "Get Logs" through the system's real opener, found on PATH as the desktop finds it.
-class GetLogs : public SettingsEntry
+class GetLogs : public SettingsEntry, public testing::WithParamInterface<OpenerCase>
 {
 protected:
     Options options() const override
@@ -50,58 +70,69 @@ protected:
     void SetUp() override
     {
         SettingsEntry::SetUp();
-        m_previousPath = qgetenv("PATH");
         // Every character a shell or an argument splitter would take apart.
         m_logFolder = tmpDir() + QString::fromUtf8("/a b#%'\";$(touch p)日志");
-        m_binFolder = tmpDir() + "/bin";
-        m_argumentsFile = tmpDir() + "/opener-arguments";
         ASSERT_TRUE(QDir().mkpath(m_logFolder));
-        ASSERT_TRUE(QDir().mkpath(m_binFolder));
-        QFile opener(m_binFolder + "/xdg-open");
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write(
-            QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
-                           "> '%1.part'\nmv '%1.part' '%1'\n")
-                .arg(m_argumentsFile)
-                .toUtf8());
-        opener.close();
-        ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        m_opener = std::make_unique<StandInOpener>(QString::fromUtf8(GetParam().end));
+        ASSERT_TRUE(m_opener->isReady());
         qputenv("OSTREVA_LOG_DIR", m_logFolder.toUtf8());
-        qputenv("PATH", (m_binFolder + ":").toUtf8() + m_previousPath);
         ASSERT_TRUE(startShell());
         ASSERT_TRUE(waitExposed());
     }
 
     void TearDown() override
     {
-        qputenv("PATH", m_previousPath);
         SettingsEntry::TearDown();
+        m_opener.reset();
     }
 
-    QByteArray m_previousPath;
+    QMessageBox* message() const { return find<QMessageBox>("logFolderMessage"); }
+
     QString m_logFolder;
-    QString m_binFolder;
-    QString m_argumentsFile;
+    std::unique_ptr<StandInOpener> m_opener;
 };
 
-TEST_F(GetLogs, OpensTheFolderTheLogIsWrittenToAsOneArgument)
+TEST_P(GetLogs, OpensTheFolderTheLogIsWrittenToAndNamesItWhenThatFails)
 {
+    LogCapture infos(QtInfoMsg);
     chooseFromSettings("Get Logs");
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(m_argumentsFile); }));
-    QFile file(m_argumentsFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << lines.join(" | ").toStdString();
-    EXPECT_EQ(lines.at(0), "1");
-    const QUrl url(lines.at(1));
-    EXPECT_TRUE(url.isLocalFile()) << lines.at(1).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return m_opener->hasRun(); }));
+    const QStringList arguments = m_opener->arguments();
+    ASSERT_EQ(arguments.size(), 1) << arguments.join(" | ").toStdString();
+    const QUrl url(arguments.at(0));
+    EXPECT_TRUE(url.isLocalFile()) << arguments.at(0).toStdString();
     EXPECT_EQ(url.toLocalFile(), m_logFolder);
     EXPECT_FALSE(QDir(m_logFolder).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
-    for (const QString& folder : { workDir(), tmpDir(), m_binFolder, QDir::currentPath() }) {
+    for (const QString& folder : { workDir(), tmpDir(), StandInOpener::folder(), QDir::currentPath() }) {
         EXPECT_FALSE(QFile::exists(folder + "/p")) << folder.toStdString();
     }
+
+    if (!GetParam().told) {
+        // The opener's success is recorded once it ended; nothing is shown for it.
+        std::vector<std::string> records;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const std::string& record : infos.take()) {
+                records.push_back(record);
+            }
+            return std::any_of(records.begin(), records.end(),
+                [](const std::string& record) { return record.find("xdg-open") != std::string::npos; });
+        }));
+        EXPECT_EQ(message(), nullptr);
+        EXPECT_EQ(closeAndShutDown(), 0);
+        return;
+    }
+    ASSERT_TRUE(waitUntil([&] { return message() && message()->isVisible(); }));
+    EXPECT_EQ(message()->windowTitle(), "Prompt");
+    EXPECT_TRUE(message()->text().contains(m_logFolder)) << message()->text().toStdString();
+    click(message()->button(QMessageBox::Ok));
+    ASSERT_TRUE(waitUntil([&] { return !message(); }));
     EXPECT_EQ(closeAndShutDown(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Openers, GetLogs,
+    testing::Values(OpenerCase { "Opens", "exit 0", false }, OpenerCase { "NoFileManager", "exit 3", true },
+        OpenerCase { "ActionFailed", "exit 4", true }, OpenerCase { "Crashes", "kill -SEGV $$", true }),
+    CaseLabel());
 
 class LeftTabs : public ShellFixture
 {
