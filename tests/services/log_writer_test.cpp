@@ -1,6 +1,7 @@
 // The log writer against real files in a temporary folder: record format, escaping and cutting, file name,
 // rotation at start and by size, flushing, appending, a fatal message, the tear-down, and a receiver's text on
 // its way through the hook.
+#include "platform/ProgramEnvironment.h"
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 #include "support/CaseLabel.h"
@@ -457,7 +458,7 @@ void recordingHandler(QtMsgType, const QMessageLogContext&, const QString& messa
 TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
 {
     QTemporaryDir folder;
-    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
+    ProgramEnvironment::standIn(WriteLog::kLogFolderVariable, folder.path().toStdString());
     const QtMessageHandler original = qInstallMessageHandler(recordingHandler);
     g_passedOn.clear();
 
@@ -469,7 +470,7 @@ TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
     qDebug("after removal");
 
     qInstallMessageHandler(original);
-    qunsetenv(WriteLog::kLogFolderVariable);
+    ProgramEnvironment::withdraw(WriteLog::kLogFolderVariable);
     EXPECT_EQ(g_passedOn, QStringList({ "through the hook", "after removal" }));
     const QStringList files = logFiles(folder.path());
     ASSERT_EQ(files.size(), 1);
@@ -482,7 +483,7 @@ TEST(LogHookTest, PassesOnThenRestoresAndWritesWhatIsBuffered)
 TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
 {
     QTemporaryDir folder;
-    qputenv(WriteLog::kLogFolderVariable, folder.path().toUtf8());
+    ProgramEnvironment::standIn(WriteLog::kLogFolderVariable, folder.path().toStdString());
     LogHook::install();
     TestHub::server();
     const auto touch = [](const std::string& action) {
@@ -497,7 +498,7 @@ TEST(LogHookTest, AReceiversTextNeitherForgesRecordsNorFloodsTheFile)
         TestHub::deliver(touch(megabyte));
     }
     LogHook::remove();
-    qunsetenv(WriteLog::kLogFolderVariable);
+    ProgramEnvironment::withdraw(WriteLog::kLogFolderVariable);
 
     const QStringList files = logFiles(folder.path());
     ASSERT_EQ(files.size(), 1);
@@ -525,7 +526,7 @@ TEST(LogHookTest, FatalChild)
     if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
         GTEST_SKIP() << "runs only as a child process";
     }
-    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
+    ProgramEnvironment::standIn(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder).toStdString());
     LogHook::install();
     waitForFile(*WriteLog::getInstance());
     qDebug("still buffered");
@@ -551,7 +552,7 @@ TEST(LogHookTest, ConsoleChild)
     if (!qEnvironmentVariableIsSet(kFatalChildFolder)) {
         GTEST_SKIP() << "runs only as a child process";
     }
-    qputenv(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder));
+    ProgramEnvironment::standIn(WriteLog::kLogFolderVariable, qgetenv(kFatalChildFolder).toStdString());
     qInstallMessageHandler(nullptr);
     LogHook::install();
     EXPECT_EQ(LogHook::previousHandler(), nullptr);

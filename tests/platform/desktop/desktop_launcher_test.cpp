@@ -1,6 +1,7 @@
 // The Linux desktop launcher starts real programs, and the service addresses follow the environment.
 #include "platform/ServiceAddress.h"
 #include "platform/desktop/linux/LinuxDesktopLauncher.h"
+#include "support/StandIn.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,16 +29,20 @@ TEST(LinuxDesktopLauncher, StartsAProgramInItsFolderWithArgumentsAsGiven)
     EXPECT_FALSE(launcher.startDetached(folder.filePath("no-such-program"), {}, folder.path()));
 }
 
+// In the real environment from the start, while the process has one thread.
+[[maybe_unused]] const bool kProbeInEnvironment = qputenv("OSTREVA_PROBE_URL", " http://127.0.0.1:9/real ");
+
 TEST(ServiceAddress, EnvironmentWinsOverTheEmptyBuildDefault)
 {
+    EXPECT_EQ(ServiceAddress::of(ServiceAddress::Probe), "http://127.0.0.1:9/real");
     for (const auto service : { ServiceAddress::Update, ServiceAddress::Website, ServiceAddress::Probe }) {
         const char* variable = ServiceAddress::variableName(service);
-        qunsetenv(variable);
+        StandIn standIn(variable, std::nullopt);
         EXPECT_EQ(ServiceAddress::of(service), "") << variable;
-        qputenv(variable, " http://127.0.0.1:8080/base ");
+        standIn.set(" http://127.0.0.1:8080/base ");
         EXPECT_EQ(ServiceAddress::of(service), "http://127.0.0.1:8080/base") << variable;
-        qunsetenv(variable);
     }
+    EXPECT_EQ(ServiceAddress::of(ServiceAddress::Probe), "http://127.0.0.1:9/real");
     EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Update), "OSTREVA_UPDATE_URL");
     EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Website), "OSTREVA_WEBSITE_URL");
     EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Probe), "OSTREVA_PROBE_URL");

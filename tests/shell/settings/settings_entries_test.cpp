@@ -1,14 +1,17 @@
 // Entries of the settings menu that reach outside the window (the log folder through the desktop's own opener,
 // the device name the receivers are told), and the highlight of the left tabs.
+#include "platform/ProgramEnvironment.h"
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/widgets/inputDialog.h"
 #include "support/MenuRows.h"
 #include "support/ShellConnect.h"
 #include "support/ShellFixture.h"
+#include "support/TestProcess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +39,38 @@ protected:
     }
 };
 
+// A stand-in opener first on PATH: Qt finds it there when the desktop opens a folder. PATH is set before the
+// application object exists, for a process that runs only these tests.
+QString openerFolder()
+{
+    return TestProcess::folder("opener-bin");
+}
+
+QString openerArgumentsFile()
+{
+    return TestProcess::folder("opener") + "/opener-arguments";
+}
+
+void putOpenerOnPath()
+{
+    if (!TestProcess::runsOnly("GetLogs")) {
+        return;
+    }
+    QFile opener(openerFolder() + "/xdg-open");
+    if (opener.open(QIODevice::WriteOnly)) {
+        opener.write(
+            QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+                           "> '%1.part'\nmv '%1.part' '%1'\n")
+                .arg(openerArgumentsFile())
+                .toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", (openerFolder() + ":").toUtf8() + qgetenv("PATH"));
+}
+
+[[maybe_unused]] const bool kOpenerOnPath = TestProcess::beforeApplication(&putOpenerOnPath);
+
 // "Get Logs" through the system's real opener, found on PATH as the desktop finds it.
 class GetLogs : public SettingsEntry
 {
@@ -50,35 +85,25 @@ protected:
     void SetUp() override
     {
         SettingsEntry::SetUp();
-        m_previousPath = qgetenv("PATH");
         // Every character a shell or an argument splitter would take apart.
         m_logFolder = tmpDir() + QString::fromUtf8("/a b#%'\";$(touch p)日志");
-        m_binFolder = tmpDir() + "/bin";
-        m_argumentsFile = tmpDir() + "/opener-arguments";
+        m_binFolder = openerFolder();
+        m_argumentsFile = openerArgumentsFile();
+        ASSERT_TRUE(qgetenv("PATH").startsWith((m_binFolder + ":").toUtf8()))
+            << "the opener is put on PATH before the application object, when the process runs only these tests";
+        ASSERT_TRUE(QFileInfo(m_binFolder + "/xdg-open").isExecutable());
         ASSERT_TRUE(QDir().mkpath(m_logFolder));
-        ASSERT_TRUE(QDir().mkpath(m_binFolder));
-        QFile opener(m_binFolder + "/xdg-open");
-        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-        opener.write(
-            QStringLiteral("#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
-                           "> '%1.part'\nmv '%1.part' '%1'\n")
-                .arg(m_argumentsFile)
-                .toUtf8());
-        opener.close();
-        ASSERT_TRUE(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        qputenv("OSTREVA_LOG_DIR", m_logFolder.toUtf8());
-        qputenv("PATH", (m_binFolder + ":").toUtf8() + m_previousPath);
+        ProgramEnvironment::standIn("OSTREVA_LOG_DIR", m_logFolder.toStdString());
         ASSERT_TRUE(startShell());
         ASSERT_TRUE(waitExposed());
     }
 
     void TearDown() override
     {
-        qputenv("PATH", m_previousPath);
         SettingsEntry::TearDown();
+        ProgramEnvironment::withdraw("OSTREVA_LOG_DIR");
     }
 
-    QByteArray m_previousPath;
     QString m_logFolder;
     QString m_binFolder;
     QString m_argumentsFile;
