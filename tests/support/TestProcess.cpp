@@ -1,9 +1,11 @@
 #include "support/TestProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,23 @@ void TestProcess::runBeforeApplication()
 bool TestProcess::prepared()
 {
     return g_prepared;
+}
+
+bool TestProcess::changedSinceStart(const char* name)
+{
+    // The environment the process was started with; setenv never changes this copy.
+    QFile start("/proc/self/environ");
+    const QByteArray prefix = QByteArray(name) + '=';
+    std::optional<QByteArray> initial;
+    if (start.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& entry : start.readAll().split('\0')) {
+            if (entry.startsWith(prefix)) {
+                initial = entry.mid(prefix.size());
+            }
+        }
+    }
+    const bool isSet = qEnvironmentVariableIsSet(name);
+    return isSet != initial.has_value() || (isSet && qgetenv(name) != *initial);
 }
 
 bool TestProcess::runsOnly(const char* test)

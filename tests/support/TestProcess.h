@@ -18,6 +18,10 @@ void runBeforeApplication();
 // True once the steps ran: a helper that needs its step fails plainly without it.
 bool prepared();
 
+// True when `name` no longer has the value the process was started with: a static initialiser of the program (or
+// an earlier step) chose it, and a shared step leaves it so.
+bool changedSinceStart(const char* name);
+
 // True when the command line selects only the test named `test` ("Suite.Name"), or only tests of the suite
 // `test` names ("Suite"), as ctest does: it runs every case in a process of its own.
 bool runsOnly(const char* test);

@@ -10,14 +10,14 @@
 
 // The user's home (and so the desktop), empty for the life of the object. HOME and XDG_CONFIG_HOME point at a
 // folder of the test process's own from before the application object exists (the environment must not change
-// once threads run); this empties it on both ends.
+// once threads run), unless a test file of the program chose a home of its own before main; this empties the
+// home on both ends.
 class DesktopSandbox
 {
 public:
     DesktopSandbox()
     {
-        EXPECT_TRUE(TestProcess::prepared() && qgetenv("HOME") == home_.toUtf8())
-            << "HOME is set before the application object: run under the shared test main";
+        EXPECT_TRUE(private_) << "HOME is set before the application object: run under the shared test main";
         empty();
     }
     ~DesktopSandbox() { empty(); }
@@ -26,6 +26,9 @@ public:
 
     static void pointBeforeApplication()
     {
+        if (TestProcess::changedSinceStart("HOME")) {
+            return;
+        }
         const QString home = TestProcess::folder(kFolder);
         qputenv("HOME", home.toUtf8());
         qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
@@ -36,11 +39,16 @@ private:
 
     void empty() const
     {
+        // Never the user's own home.
+        if (!private_) {
+            return;
+        }
         QDir(home_).removeRecursively();
         QDir().mkpath(home_);
     }
 
-    QString home_ = TestProcess::folder(kFolder);
+    bool private_ = TestProcess::prepared() && TestProcess::changedSinceStart("HOME");
+    QString home_ = QString::fromLocal8Bit(qgetenv("HOME"));
 };
 
 [[maybe_unused]] inline const bool kDesktopSandboxPointed
