@@ -1,5 +1,6 @@
 #include "platform/ServiceAddress.h"
 
+#include "platform/ProgramEnvironment.h"
 #include "platform/hub/sim/SimHub.h"
 
 namespace {
@@ -35,8 +36,8 @@ QString joinServiceFallback()
 QString ServiceAddress::of(Service service)
 {
     const Entry& entry = kEntries[service];
-    if (qEnvironmentVariableIsSet(entry.variable)) {
-        return qEnvironmentVariable(entry.variable).trimmed();
+    if (const auto set = ProgramEnvironment::value(entry.variable)) {
+        return QString::fromLocal8Bit(set->c_str()).trimmed();
     }
     const QString builtIn = QString::fromUtf8(entry.buildDefault).trimmed();
     if (service == Join && builtIn.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "services/WriteLog.h"
 
+#include "platform/ProgramEnvironment.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -173,7 +175,8 @@ int WriteLog::pendingRecords() const
 
 QString WriteLog::defaultLogFolder()
 {
-    const QString forced = qEnvironmentVariable(kLogFolderVariable);
+    const auto set = ProgramEnvironment::value(kLogFolderVariable);
+    const QString forced = set ? QString::fromLocal8Bit(set->c_str()) : QString();
     if (!forced.isEmpty()) {
         return forced;
     }

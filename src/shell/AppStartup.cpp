@@ -48,8 +48,10 @@ void AppStartup::run(int argc, char** argv)
 {
     int code = 1;
     {
-        initHub();
+        // The scale factor goes into the environment, so it is set while this is the only thread: the hub
+        // starts threads of its own.
         applyScaleFactor();
+        initHub();
         QApplication app(argc, argv);
         AppStartup startup;
         if (startup.start()) {

@@ -5,6 +5,7 @@
 #include "support/CaseLabel.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/StandIn.h"
 
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -150,33 +151,21 @@ protected:
     void SetUp() override
     {
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        m_hadProbe = qEnvironmentVariableIsSet(kVariable);
-        m_previous = qgetenv(kVariable);
         network = FakeNetworkInfo::install();
         network->setInterfaces({ FakeNetworkInfo::interface("eth0", Type::Ethernet, { "127.0.0.5" }) });
         ASSERT_TRUE(server.start());
         server.setRoute("/generate_204", route(204));
     }
-    void TearDown() override
-    {
-        FakeNetworkInfo::uninstall();
-        if (m_hadProbe) {
-            qputenv(kVariable, m_previous);
-        } else {
-            qunsetenv(kVariable);
-        }
-    }
+    void TearDown() override { FakeNetworkInfo::uninstall(); }
 
-    const char* const kVariable = ServiceAddress::variableName(ServiceAddress::Probe);
     std::shared_ptr<FakeNetworkInfo> network;
     LoopbackHttpServer server;
-    bool m_hadProbe = false;
-    QByteArray m_previous;
+    StandIn probeAddress { ServiceAddress::variableName(ServiceAddress::Probe), std::nullopt };
 };
 
 TEST_F(Usable, WithoutAProbeAddressTheWalkDecides)
 {
-    qputenv(kVariable, "");
+    probeAddress.set("");
     EXPECT_TRUE(ReachabilityCheck::isUsable());
     network->setInterfaces({});
     EXPECT_FALSE(ReachabilityCheck::isUsable());
@@ -185,7 +174,7 @@ TEST_F(Usable, WithoutAProbeAddressTheWalkDecides)
 
 TEST_F(Usable, ProbeOnlyAfterTheWalkFindsAnAddress)
 {
-    qputenv(kVariable, server.url("/generate_204").toEncoded());
+    probeAddress.set(server.url("/generate_204").toEncoded().toStdString());
     EXPECT_TRUE(ReachabilityCheck::isUsable());
     EXPECT_EQ(server.requestCount(), 1);
 
@@ -194,7 +183,7 @@ TEST_F(Usable, ProbeOnlyAfterTheWalkFindsAnAddress)
     EXPECT_EQ(server.requestCount(), 1);
 
     network->setInterfaces({ FakeNetworkInfo::interface("eth0", Type::Ethernet, { "127.0.0.5" }) });
-    qputenv(kVariable, refusedUrl().toEncoded());
+    probeAddress.set(refusedUrl().toEncoded().toStdString());
     EXPECT_FALSE(ReachabilityCheck::isUsable());
 }
 

@@ -6,6 +6,7 @@
 #include "media/MediaResources.h"
 #include "shell/AppStartup.h"
 #include "support/PrivateXServer.h"
+#include "support/TestProcess.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -21,7 +22,8 @@ inline void scaleAsTheProgram()
 }
 
 // Starts the server, points DISPLAY at it, and runs `tests` inside an application object on it; `beforeApplication`
-// runs once DISPLAY is set. The process then ends as the program does (AppStartup::endProcess).
+// and then the registered steps (TestProcess) run once DISPLAY is set. The process then ends as the program does
+// (AppStartup::endProcess).
 inline int runOnPrivateServer(
     int width, int height, int argc, char** argv, int (*tests)(int, char**), void (*beforeApplication)() = nullptr)
 {
@@ -38,12 +40,14 @@ inline int runOnPrivateServer(
         if (beforeApplication) {
             beforeApplication();
         }
+        TestProcess::runBeforeApplication();
         QApplication app(argc, argv);
         MediaResources::ensureLoaded();
         result = tests(argc, argv);
         // No hub thread may run into singletons while they are destroyed.
         DiZazaDuviriCore::getInstance()->shutdown();
     }
+    TestProcess::removeFolders();
     AppStartup::endProcess(result);
 }
 

@@ -22,10 +22,13 @@
 #include "cast/service/WebSocketServer.h"
 #include "cast/ssid/SSIDManager.h"
 #include "platform/PlatformLayer.h"
+#include "platform/ProgramEnvironment.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
+#include "platform/hub/HubBackendFactory.h"
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
 #include "support/LeakTrackingPause.h"
+#include "support/TestProcess.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -45,10 +48,40 @@ namespace {
 // One casting layer and one main window per process.
 std::atomic<bool> g_hubStarted { false };
 
-const char* const kIsolatedVariables[]
-    = { "XDG_CONFIG_HOME", "OSTREVA_LOG_DIR", "TMPDIR", "XDG_RUNTIME_DIR", "OSTREVA_HUB", "HOME" };
+// Set by static initialisers of programs that want OpenGL; read by the step below, which runs after all of them.
+bool g_openGl = false;
+// The system's temporary folder, for the failure pictures.
+QString g_systemTempDir;
+
+const char* const kRootFolder = "shell";
+
+void pointAtTheProcessFolders()
+{
+    g_systemTempDir = QDir::tempPath();
+    const QString root = TestProcess::folder(kRootFolder);
+    for (const char* folder : { "config", "log", "tmp", "runtime", "work" }) {
+        QDir(root).mkpath(folder);
+    }
+    QFile(root + "/runtime").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
+    qputenv("OSTREVA_LOG_DIR", (root + "/log").toUtf8());
+    qputenv("TMPDIR", (root + "/tmp").toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+    // Read when the first window is made.
+    if (!g_openGl) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    }
+}
+
+[[maybe_unused]] const bool kFoldersBeforeApplication = TestProcess::beforeApplication(&pointAtTheProcessFolders);
 
 } // namespace
+
+bool ShellFixture::useOpenGl()
+{
+    g_openGl = true;
+    return true;
+}
 
 // Managers and their processors hold each other and live until the process ends, also after the window's
 // release(); kept reachable here so the leak check at exit does not count that lifetime as a leak.
@@ -71,27 +104,16 @@ NetworkInterfaceRecord ShellFixture::loopbackEthernet(const QString& name, const
 
 void ShellFixture::SetUp()
 {
-    ASSERT_TRUE(m_root.isValid());
+    ASSERT_TRUE(TestProcess::prepared()) << "the folders are set before the application: run under the shared mains";
+    m_root = TestProcess::folder(kRootFolder);
     ASSERT_FALSE(g_hubStarted.exchange(true)) << "one main window per process: run each case apart (ctest does)";
     m_options = options();
-    // Read when the first window is made; the process makes one main window only.
-    if (!m_options.openGl) {
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
+    ASSERT_TRUE(!m_options.openGl || g_openGl)
+        << "OpenGL is chosen for the whole program: call ShellFixture::useOpenGl() in a static initialiser";
+    for (const QString& folder : { configHome(), logDir(), tmpDir(), runtimeDir(), workDir() }) {
+        ASSERT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     }
-    for (const QString& folder : { configHome(), logDir(), tmpDir(), runtimeDir(), workDir(), homeDir() }) {
-        ASSERT_TRUE(QDir().mkpath(folder));
-    }
-    ASSERT_TRUE(QFile(runtimeDir()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    for (const char* name : kIsolatedVariables) {
-        m_previousEnv.insert(name, qgetenv(name));
-    }
-    qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
-    qputenv("OSTREVA_LOG_DIR", logDir().toUtf8());
-    qputenv("TMPDIR", tmpDir().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", runtimeDir().toUtf8());
-    if (m_options.privateHome) {
-        qputenv("HOME", homeDir().toUtf8());
-    }
+    ASSERT_EQ(qgetenv("XDG_CONFIG_HOME"), configHome().toUtf8());
     m_previousDir = QDir::currentPath();
     QDir::setCurrent(workDir());
 
@@ -121,12 +143,12 @@ void ShellFixture::SetUp()
 
     qRegisterMetaType<std::string>("std::string");
     if (m_options.hub == Hub::Sim) {
-        qputenv("OSTREVA_HUB", "sim");
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "sim");
         DiZazaDuviri::getInstance()->init();
         // Nothing has been sent yet: the receivers change without a word to the program.
         SimHub::current()->setReceivers(m_options.receivers);
     } else {
-        qputenv("OSTREVA_HUB", "record");
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
         DiZazaDuviri::getInstance()->init();
     }
     keepManagersForTheProcess();
@@ -173,13 +195,6 @@ void ShellFixture::TearDown()
     PlatformLayer::setSoundGuidePrompt(nullptr);
     if (!m_previousDir.isEmpty()) {
         QDir::setCurrent(m_previousDir);
-    }
-    for (auto it = m_previousEnv.begin(); it != m_previousEnv.end(); ++it) {
-        if (it.value().isEmpty()) {
-            qunsetenv(it.key().constData());
-        } else {
-            qputenv(it.key().constData(), it.value());
-        }
     }
 }
 
@@ -287,7 +302,7 @@ void ShellFixture::shutDown()
 
 void ShellFixture::saveFailurePictures()
 {
-    const QString folder = QString::fromUtf8(m_previousEnv.value("TMPDIR", "/tmp"));
+    const QString folder = g_systemTempDir;
     const QString base
         = QStringLiteral("%1/ostreva-failure-%2-%3")
               .arg(folder.isEmpty() ? "/tmp" : folder)

@@ -3,7 +3,9 @@
 // The real program on the test X server: each test gets its own configuration, log, lock and working folders,
 // a casting layer on the recording or the simulated hub, and the main window built by the program's own
 // start-up. A failing test leaves pictures of the X screen and of the window and prints where.
-// The casting layer and the window exist once per process: ctest runs every case apart.
+// The casting layer and the window exist once per process: ctest runs every case apart. So the folders belong
+// to the process, and the variables that point at them are set before the application object exists: the
+// environment must not change once threads run.
 #include "platform/hub/record/RecordingHub.h"
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimScript.h"
@@ -17,7 +19,6 @@
 #include <QMap>
 #include <QPoint>
 #include <QString>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -46,10 +47,9 @@ public:
         bool fakePermissions = true;
         // The system's camera list loads the multimedia back end and its threads; the fake lists none.
         bool fakeVirtualCamera = true;
-        // HOME (downloads, the desktop folder) in the test's own folder too.
-        bool privateHome = false;
         // Real OpenGL for the stream views. Without it no Mesa driver is loaded: at exit its unloaded module can
-        // crash the leak checker's look at the main thread now and then.
+        // crash the leak checker's look at the main thread now and then. Chosen for the whole program, before
+        // the application object: a program whose tests want it calls useOpenGl() in a static initialiser.
         bool openGl = false;
         // The sound guide's real message boxes. Without them a guide (a sound server slow to list its devices on
         // a loaded machine) is only logged, so no modal box holds a test that does not answer it.
@@ -61,6 +61,8 @@ public:
     // For programs that run the start-up themselves: the casting layer's managers stay reachable, so the leak
     // check at exit counts only real leaks.
     static void keepManagersForTheProcess();
+    // Qt's OpenGL integration for every test of the program (read before the application object exists).
+    static bool useOpenGl();
 
     // A wired interface on loopback: the simulated receivers answer there.
     static NetworkInterfaceRecord loopbackEthernet(const QString& name = "eth0", const QString& address = "127.0.0.5");
@@ -112,13 +114,12 @@ protected:
     std::shared_ptr<RecordingHub> recordHub() const { return RecordingHub::current(); }
     std::shared_ptr<SimHub> simHub() const { return SimHub::current(); }
 
-    QString configHome() const { return m_root.path() + "/config"; }
-    QString logDir() const { return m_root.path() + "/log"; }
-    QString tmpDir() const { return m_root.path() + "/tmp"; }
+    QString configHome() const { return m_root + "/config"; }
+    QString logDir() const { return m_root + "/log"; }
+    QString tmpDir() const { return m_root + "/tmp"; }
     // The user's runtime folder, which holds the single-instance lock.
-    QString runtimeDir() const { return m_root.path() + "/runtime"; }
-    QString workDir() const { return m_root.path() + "/work"; }
-    QString homeDir() const { return m_root.path() + "/home"; }
+    QString runtimeDir() const { return m_root + "/runtime"; }
+    QString workDir() const { return m_root + "/work"; }
     QString settingInfoPath() const;
 
     std::shared_ptr<FakeNetworkInfo> m_network;
@@ -129,9 +130,8 @@ private:
     void saveFailurePictures();
 
     Options m_options;
-    QTemporaryDir m_root;
+    QString m_root;
     std::unique_ptr<AppStartup> m_startup;
     QString m_previousDir;
-    QMap<QByteArray, QByteArray> m_previousEnv;
     bool m_shutDown = false;
 };

@@ -1,8 +1,9 @@
 #include "support/SimTestHub.h"
 
 #include "cast/core/DiZazaDuviri.h"
+#include "platform/ProgramEnvironment.h"
+#include "platform/hub/HubBackendFactory.h"
 
-#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -13,7 +14,7 @@ std::once_flag serverOnce;
 std::shared_ptr<SimHub> SimTestHub::server(std::vector<SimReceiverProfile> receivers)
 {
     std::call_once(serverOnce, [&] {
-        setenv("OSTREVA_HUB", "sim", 1);
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "sim");
         DiZazaDuviri::getInstance()->init();
         // Nothing has been sent yet, so the receivers can be swapped without a word to the program.
         SimHub::current()->setReceivers(std::move(receivers));

@@ -1,10 +1,8 @@
 #include "support/StubNmcli.h"
 
 #include <QFile>
-#include <cstdlib>
 
 StubNmcli::StubNmcli(int upExit, bool present)
-    : m_previousPath(qgetenv("PATH"))
 {
     if (present) {
         const QString d = m_dir.path();
@@ -22,14 +20,12 @@ StubNmcli::StubNmcli(int upExit, bool present)
         file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     // Without the tool, PATH holds only this empty folder.
-    const QByteArray path = present ? m_dir.path().toUtf8() + ":" + m_previousPath : m_dir.path().toUtf8();
-    setenv("PATH", path.constData(), 1);
+    const std::string path = m_dir.path().toStdString();
+    m_path = std::make_unique<StandIn>(
+        "PATH", present ? path + ":" + ProgramEnvironment::value("PATH").value_or("") : path);
 }
 
-StubNmcli::~StubNmcli()
-{
-    setenv("PATH", m_previousPath.constData(), 1);
-}
+StubNmcli::~StubNmcli() = default;
 
 QByteArray StubNmcli::read(const QString& name) const
 {

@@ -1,11 +1,15 @@
 #pragma once
 
-// A stand-in "nmcli" first on PATH for as long as it lives: it records each run's arguments and the pass-phrase
-// file it is given (path, text, mode), and answers "connection up" as told. The real tool never runs.
+// A stand-in "nmcli" first on PATH (as the program looks tools up) for as long as it lives: it records each run's
+// arguments and the pass-phrase file it is given (path, text, mode), and answers "connection up" as told. The real
+// tool never runs.
+#include "support/StandIn.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 class StubNmcli
 {
@@ -30,5 +34,5 @@ private:
     QByteArray read(const QString& name) const;
 
     QTemporaryDir m_dir;
-    QByteArray m_previousPath;
+    std::unique_ptr<StandIn> m_path;
 };

@@ -1,23 +1,35 @@
 #include "support/TempConfigHome.h"
 
+#include "support/TestProcess.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
 namespace {
 
 const char* const kVariable = "XDG_CONFIG_HOME";
+const char* const kFolder = "config-home";
+
+[[maybe_unused]] const bool kPointedBeforeApplication
+    = TestProcess::beforeApplication([] { qputenv(kVariable, TestProcess::folder(kFolder).toUtf8()); });
+
+void empty(const QString& path)
+{
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+}
 
 } // namespace
 
 TempConfigHome::TempConfigHome()
-    : m_previous(qgetenv(kVariable))
-    , m_hadPrevious(qEnvironmentVariableIsSet(kVariable))
+    : m_path(TestProcess::folder(kFolder))
 {
-    qputenv(kVariable, m_dir.path().toUtf8());
+    EXPECT_TRUE(TestProcess::prepared() && qgetenv(kVariable) == m_path.toUtf8())
+        << kVariable << " is set before the application object: run under the shared test main";
+    empty(m_path);
 }
 
 TempConfigHome::~TempConfigHome()
 {
-    if (m_hadPrevious) {
-        qputenv(kVariable, m_previous);
-    } else {
-        qunsetenv(kVariable);
-    }
+    empty(m_path);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-// Points the user's configuration folder (XDG_CONFIG_HOME) at a fresh temporary folder for as long as it
-// lives, so settings tests never touch the real user's files.
-#include <QByteArray>
+// The user's configuration folder (XDG_CONFIG_HOME), empty for as long as this lives, so settings tests never
+// touch the real user's files. The variable points at a folder of the test process's own from before the
+// application object exists (the environment must not change once threads run); this empties it on both ends.
 #include <QString>
-#include <QTemporaryDir>
 
 class TempConfigHome
 {
@@ -14,10 +13,8 @@ public:
     TempConfigHome(const TempConfigHome&) = delete;
     TempConfigHome& operator=(const TempConfigHome&) = delete;
 
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_path; }
 
 private:
-    QTemporaryDir m_dir;
-    QByteArray m_previous;
-    bool m_hadPrevious = false;
+    QString m_path;
 };

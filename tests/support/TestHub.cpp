@@ -2,8 +2,9 @@
 
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
+#include "platform/ProgramEnvironment.h"
+#include "platform/hub/HubBackendFactory.h"
 
-#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -15,7 +16,7 @@ std::shared_ptr<RecordingHub> TestHub::server()
 {
     std::call_once(serverOnce, [] {
         std::call_once(bridgeOnce, [] {}); // the server initialises the bridge itself
-        setenv("OSTREVA_HUB", "record", 1);
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
         DiZazaDuviri::getInstance()->init();
     });
     return RecordingHub::current();
@@ -24,7 +25,7 @@ std::shared_ptr<RecordingHub> TestHub::server()
 std::shared_ptr<RecordingHub> TestHub::bridgeOnly()
 {
     std::call_once(bridgeOnce, [] {
-        setenv("OSTREVA_HUB", "record", 1);
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
         DiZazaDuviriCore::getInstance()->init();
     });
     return RecordingHub::current();

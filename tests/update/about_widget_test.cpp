@@ -1,6 +1,7 @@
 // The About box driven by clicks against a loopback update service, with a stand-in installer and browser.
 #include "PackageFixture.h"
 #include "ShownWindow.h"
+#include "platform/ProgramEnvironment.h"
 #include "support/FakeDesktopLauncher.h"
 #include "support/FakeNetworkInfo.h"
 #include "support/FakePackageInstaller.h"
@@ -52,7 +53,7 @@ protected:
     void TearDown() override
     {
         delete box;
-        qunsetenv(kWebsiteVariable);
+        ProgramEnvironment::withdraw(kWebsiteVariable);
         FakeDesktopLauncher::uninstall();
         FakeNetworkInfo::uninstall();
     }
@@ -273,7 +274,7 @@ TEST_F(About, APressElsewhereHidesTheBox)
 
 TEST_F(About, LinksOpenTheSitesPagesAndHideTheBox)
 {
-    qputenv(kWebsiteVariable, "https://help.example.test/site/");
+    ProgramEnvironment::standIn(kWebsiteVariable, "https://help.example.test/site/");
     showBox();
     click(part("helpButton"));
     EXPECT_FALSE(box->isVisible());
@@ -283,7 +284,7 @@ TEST_F(About, LinksOpenTheSitesPagesAndHideTheBox)
         (QList<QUrl> { QUrl("https://help.example.test/site/help.html"),
             QUrl("https://help.example.test/site/privacy_policy.html") }));
 
-    qunsetenv(kWebsiteVariable);
+    ProgramEnvironment::standIn(kWebsiteVariable, std::nullopt);
     showBox();
     LogCapture warnings(QtWarningMsg);
     click(part("helpButton"));

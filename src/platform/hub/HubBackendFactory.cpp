@@ -1,10 +1,10 @@
 #include "platform/hub/HubBackendFactory.h"
 
+#include "platform/ProgramEnvironment.h"
 #include "platform/hub/record/RecordingHub.h"
 #include "platform/hub/sim/SimHub.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 std::shared_ptr<HubBackend> HubBackendFactory::create(const std::string& name)
 {
@@ -21,8 +21,8 @@ std::shared_ptr<HubBackend> HubBackendFactory::create(const std::string& name)
 
 std::shared_ptr<HubBackend> HubBackendFactory::createFromEnvironment()
 {
-    const char* name = std::getenv(kEnvironmentVariable);
-    return create(name && *name ? std::string(name) : defaultName());
+    const auto name = ProgramEnvironment::value(kEnvironmentVariable);
+    return create(name && !name->empty() ? *name : defaultName());
 }
 
 std::string HubBackendFactory::defaultName()

@@ -1,5 +1,6 @@
 #include "platform/DefaultPlatform.h"
 
+#include "platform/ProgramEnvironment.h"
 #include "platform/camera/linux/LinuxVirtualCamera.h"
 #include "platform/capture/FirstWorkingVirtualDisplay.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
@@ -69,7 +70,8 @@ std::shared_ptr<SoundGuidePrompt> DefaultPlatform::createSoundGuidePrompt()
 
 std::shared_ptr<VirtualDisplay> DefaultPlatform::createVirtualDisplay()
 {
-    const QByteArray choice = qgetenv("OSTREVA_VIRTUAL_DISPLAY");
+    const QByteArray choice
+        = QByteArray::fromStdString(ProgramEnvironment::value("OSTREVA_VIRTUAL_DISPLAY").value_or(""));
     if (choice == "randr") {
         return std::make_shared<RandrVirtualDisplay>();
     }

@@ -1,4 +1,6 @@
 #include "cast/core/DiZazaDuviriCore.h"
+#include "platform/ProgramEnvironment.h"
+#include "platform/hub/HubBackendFactory.h"
 #include "platform/hub/record/RecordingHub.h"
 
 #include <atomic>
@@ -59,7 +61,7 @@ TEST(BridgeConcurrency, AllChannelsAtOnceWhileListenersComeAndGoAndOthersSend)
     constexpr int kWaitMs = 60000;
 
     DiZazaDuviriCore bridge;
-    setenv("OSTREVA_HUB", "record", 1);
+    ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
     bridge.init();
     auto hub = RecordingHub::current();
     auto counter = std::make_shared<AnsweringCounter>(bridge);

@@ -1,6 +1,8 @@
 #include "CountingListener.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkEnvelope.h"
+#include "platform/ProgramEnvironment.h"
+#include "platform/hub/HubBackendFactory.h"
 #include "platform/hub/record/RecordingHub.h"
 #include "support/TestHub.h"
 
@@ -107,7 +109,7 @@ TEST(Bridge, SendsBeforeInitAreDroppedNotQueued)
     bridge.sendMessage(R"({"address":"m","action":"a","data":{}})");
     bridge.sendMediaData("{}", bytes, 4);
 
-    setenv("OSTREVA_HUB", "record", 1);
+    ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
     bridge.init();
     auto hub = RecordingHub::current();
     ASSERT_TRUE(hub);
@@ -121,7 +123,7 @@ TEST(Bridge, SendsBeforeInitAreDroppedNotQueued)
 TEST(Bridge, MediaBufferIsCopiedBeforeSendReturns)
 {
     DiZazaDuviriCore bridge;
-    setenv("OSTREVA_HUB", "record", 1);
+    ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
     bridge.init();
     auto hub = RecordingHub::current();
     std::vector<char> buffer { 'a', 'b', 'c' };
@@ -217,7 +219,7 @@ TEST(Bridge, SoundBuffersAreCopiedAndBadLengthsDropped)
 TEST(Bridge, DeliversFromTheDeviceThreadsEndToEnd)
 {
     DiZazaDuviriCore bridge;
-    setenv("OSTREVA_HUB", "record", 1);
+    ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
     bridge.init();
     auto hub = RecordingHub::current();
     auto listener = std::make_shared<CountingListener>();
@@ -243,7 +245,7 @@ namespace {
 TEST(Bridge, NoDeliveryAfterShutdownReturns)
 {
     DiZazaDuviriCore bridge;
-    setenv("OSTREVA_HUB", "record", 1);
+    ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
     bridge.init();
     auto hub = RecordingHub::current();
     auto listener = std::make_shared<CountingListener>();

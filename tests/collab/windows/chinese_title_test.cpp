@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+// No OpenGL for the window; set while the program has one thread, before the application object exists.
+[[maybe_unused]] static const bool kNoGlIntegration = qputenv("QT_XCB_GL_INTEGRATION", "none");
+
 TEST(MirrorControlChinese, WindowTitle)
 {
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
     SourceChinese chinese;
     ASSERT_EQ(chinese.install(), QString());
     MirrorControlWindow window;

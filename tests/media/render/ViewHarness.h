@@ -11,6 +11,11 @@
 #include <QWidget>
 #include <memory>
 
+// No session bus in the test environment: Qt's accessibility bridge must not try to start one. Set while the
+// program has one thread, before the application object exists.
+[[maybe_unused]] inline const bool kNoSessionBus
+    = qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
+
 // A stream view inside a shown window on the test X server, fed through its own stream listener.
 class ViewHarness
 {
@@ -24,8 +29,6 @@ public:
         format.setVersion(3, 3);
         format.setProfile(QSurfaceFormat::CoreProfile);
         QSurfaceFormat::setDefaultFormat(format);
-        // No session bus in the test environment: Qt's accessibility bridge must not try to start one.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/ostreva-test-bus");
     }
 
     explicit ViewHarness(bool mirrorControl, QSize viewSize = QSize())

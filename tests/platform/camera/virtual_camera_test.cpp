@@ -6,11 +6,11 @@
 #include "support/CaseLabel.h"
 #include "support/FakeVirtualCamera.h"
 #include "support/LogCapture.h"
+#include "support/TestProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,22 +118,36 @@ int childCount()
     return children;
 }
 
-// Every program a registration could try is a trap on PATH that leaves a mark: none may run, and no child
-// process may be left.
+const char* const kRegistrationTest = "LinuxVirtualCamera.RegistrationStartsNoProcessAndReportsAFailedStart";
+
+// Every program a registration could try is a trap on PATH that leaves a mark. PATH is the whole process's,
+// set before the application object exists, for a process that runs only that test.
+QDir traps()
+{
+    return QDir(TestProcess::folder("traps"));
+}
+
+[[maybe_unused]] const bool kTrapsOnPath = TestProcess::beforeApplication([] {
+    if (!TestProcess::runsOnly(kRegistrationTest)) {
+        return;
+    }
+    for (const char* name : { "cmd.exe", "cmd", "regsvr32", "regsvr32.exe", "sh", "bash", "modprobe", "insmod" }) {
+        QFile trap(traps().filePath(name));
+        if (trap.open(QIODevice::WriteOnly)) {
+            trap.write(QString("#!/bin/sh\necho \"$0\" >> '%1'\n").arg(traps().filePath("ran")).toUtf8());
+            trap.close();
+            trap.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+    }
+    qputenv("PATH", QFile::encodeName(traps().path()));
+});
+
+// None of the traps may run, and no child process may be left.
 TEST(LinuxVirtualCamera, RegistrationStartsNoProcessAndReportsAFailedStart)
 {
-    QTemporaryDir traps;
-    ASSERT_TRUE(traps.isValid());
-    const QString mark = traps.filePath("ran");
-    for (const char* name : { "cmd.exe", "cmd", "regsvr32", "regsvr32.exe", "sh", "bash", "modprobe", "insmod" }) {
-        QFile trap(traps.filePath(name));
-        ASSERT_TRUE(trap.open(QIODevice::WriteOnly));
-        trap.write(QString("#!/bin/sh\necho \"$0\" >> '%1'\n").arg(mark).toUtf8());
-        trap.close();
-        trap.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(traps.path()));
+    ASSERT_EQ(qgetenv("PATH"), QFile::encodeName(traps().path()))
+        << "PATH holds only the traps when the process runs only " << kRegistrationTest << " (ctest runs it so)";
+    const QString mark = traps().filePath("ran");
 
     LinuxVirtualCamera camera;
     const QStringList cameras = camera.cameraDescriptions();
@@ -143,7 +157,6 @@ TEST(LinuxVirtualCamera, RegistrationStartsNoProcessAndReportsAFailedStart)
     const Records records = log.take();
     const IVirtualCamera::Registration run = camera.registerLibrary("/opt/ostreva/bin/any.so", 30000);
     const int childrenAfter = childCount();
-    qputenv("PATH", path);
 
     Records expected;
     for (const QString& description : cameras) {

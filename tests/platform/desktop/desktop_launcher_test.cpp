@@ -3,6 +3,7 @@
 #include "platform/desktop/linux/LinuxDesktopLauncher.h"
 #include "support/CaseLabel.h"
 #include "support/StandInOpener.h"
+#include "support/StandIn.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,17 +79,20 @@ INSTANTIATE_TEST_SUITE_P(Openers, OpenFolder,
         FolderCase { "Crashes", "/bin/sh", "kill -SEGV $$", true, false },
         FolderCase { "CannotStart", "/no/such/interpreter", "exit 0", false, false }),
     CaseLabel());
+// In the real environment from the start, while the process has one thread.
+[[maybe_unused]] const bool kProbeInEnvironment = qputenv("OSTREVA_PROBE_URL", " http://127.0.0.1:9/real ");
 
 TEST(ServiceAddress, EnvironmentWinsOverTheEmptyBuildDefault)
 {
+    EXPECT_EQ(ServiceAddress::of(ServiceAddress::Probe), "http://127.0.0.1:9/real");
     for (const auto service : { ServiceAddress::Update, ServiceAddress::Website, ServiceAddress::Probe }) {
         const char* variable = ServiceAddress::variableName(service);
-        qunsetenv(variable);
+        StandIn standIn(variable, std::nullopt);
         EXPECT_EQ(ServiceAddress::of(service), "") << variable;
-        qputenv(variable, " http://127.0.0.1:8080/base ");
+        standIn.set(" http://127.0.0.1:8080/base ");
         EXPECT_EQ(ServiceAddress::of(service), "http://127.0.0.1:8080/base") << variable;
-        qunsetenv(variable);
     }
+    EXPECT_EQ(ServiceAddress::of(ServiceAddress::Probe), "http://127.0.0.1:9/real");
     EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Update), "OSTREVA_UPDATE_URL");
     EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Website), "OSTREVA_WEBSITE_URL");
     EXPECT_STREQ(ServiceAddress::variableName(ServiceAddress::Probe), "OSTREVA_PROBE_URL");

@@ -1,6 +1,7 @@
 // The main display's size is read before any Qt application object exists, as the scale factor needs.
 #include "services/Utils.h"
 #include "support/PrivateXServer.h"
+#include "support/StandIn.h"
 
 #include <QCoreApplication>
 #include <QtTest>
@@ -15,8 +16,8 @@ private slots:
         QVERIFY(!QCoreApplication::instance());
         PrivateXServer server(2560, 1440);
         QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
-        const QByteArray previous = qgetenv("DISPLAY");
-        qputenv("DISPLAY", server.display().toUtf8());
+        // As the program reads DISPLAY: QtTest's watchdog thread already runs.
+        StandIn display("DISPLAY", server.display().toStdString());
 
         int mainWidth = 0;
         int mainHeight = 0;
@@ -24,7 +25,6 @@ private slots:
         int lastHeight = 0;
         int combinedWidth = 0;
         Utils::capture_primary_screen(mainWidth, mainHeight, lastWidth, lastHeight, combinedWidth);
-        qputenv("DISPLAY", previous);
 
         QCOMPARE(mainWidth, 2560);
         QCOMPARE(mainHeight, 1440);

@@ -2,25 +2,21 @@
 #include "platform/display/linux/X11DisplayLayout.h"
 #include "support/PrivateXServer.h"
 #include "support/QtPrinters.h"
+#include "support/StandIn.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
 
-// Points DISPLAY elsewhere for one test.
-class DisplayVariable
+// Points DISPLAY elsewhere for one test, as the program reads it.
+class DisplayVariable : public StandIn
 {
 public:
     explicit DisplayVariable(const QString& display)
-        : m_previous(qgetenv("DISPLAY"))
+        : StandIn("DISPLAY", display.toStdString())
     {
-        qputenv("DISPLAY", display.toUtf8());
     }
-    ~DisplayVariable() { qputenv("DISPLAY", m_previous); }
-
-private:
-    QByteArray m_previous;
 };
 
 struct ServerCase

@@ -2,6 +2,8 @@
 
 // A stand-in for the program on top of a hub device running the simulated backend: it records every text,
 // video frame and sound buffer the device delivers, in order, and waits on them with a time limit.
+#include "platform/ProgramEnvironment.h"
+#include "platform/hub/HubBackendFactory.h"
 #include "platform/hub/ZkLocalDevice.h"
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimStream.h"
@@ -9,7 +11,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,7 +28,7 @@ public:
 
     explicit SimProgram(std::vector<SimReceiverProfile> receivers)
     {
-        setenv("OSTREVA_HUB", "sim", 1);
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "sim");
         device_ = std::make_shared<ZkLocalDevice>();
         device_->init();
         sim_ = std::dynamic_pointer_cast<SimHub>(device_->backend());

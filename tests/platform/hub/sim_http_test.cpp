@@ -6,6 +6,7 @@
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimPictures.h"
 #include "platform/hub/sim/SimScript.h"
+#include "support/StandIn.h"
 
 #include <QImage>
 #include <arpa/inet.h>
@@ -267,28 +268,13 @@ TEST(SimHttpServer, EachServerGetsItsOwnPortFromTheSystem)
     EXPECT_FALSE(SimHttpServer().start("203.0.113.9")); // not an address of this computer
 }
 
-class ScopedSimAddress
+class ScopedSimAddress : public StandIn
 {
 public:
     explicit ScopedSimAddress(const char* value)
+        : StandIn(SimHostAddress::kEnvironmentVariable, value)
     {
-        const char* old = std::getenv(SimHostAddress::kEnvironmentVariable);
-        had_ = old != nullptr;
-        old_ = had_ ? old : "";
-        setenv(SimHostAddress::kEnvironmentVariable, value, 1);
     }
-    ~ScopedSimAddress()
-    {
-        if (had_) {
-            setenv(SimHostAddress::kEnvironmentVariable, old_.c_str(), 1);
-        } else {
-            unsetenv(SimHostAddress::kEnvironmentVariable);
-        }
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
 };
 
 TEST(SimHubHttp, ServesOnTheReceiversAddressFromStartToStop)

@@ -8,6 +8,7 @@
 #include "platform/hub/sim/SimJson.h"
 #include "platform/hub/sim/SimSoundPattern.h"
 #include "platform/hub/sim/SimTemplate.h"
+#include "support/StandIn.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -140,7 +141,9 @@ TEST(HubBackendFactory, SimulatedReceiversAreTheDefaultAndRecordStaysForTests)
     EXPECT_NE(std::dynamic_pointer_cast<SimHub>(HubBackendFactory::create("sim")), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<RecordingHub>(HubBackendFactory::create("record")), nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<SimHub>(HubBackendFactory::create("bogus")), nullptr);
-    unsetenv(HubBackendFactory::kEnvironmentVariable);
+    StandIn unset(HubBackendFactory::kEnvironmentVariable, std::nullopt);
     EXPECT_NE(std::dynamic_pointer_cast<SimHub>(HubBackendFactory::createFromEnvironment()), nullptr);
+    unset.set("record");
+    EXPECT_NE(std::dynamic_pointer_cast<RecordingHub>(HubBackendFactory::createFromEnvironment()), nullptr);
 }
 } // namespace

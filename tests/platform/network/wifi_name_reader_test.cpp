@@ -4,6 +4,7 @@
 #include "platform/network/linux/WifiNameReader.h"
 #include "support/CaseLabel.h"
 #include "support/QtPrinters.h"
+#include "support/StandIn.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -54,16 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Outputs, ToolOutput,
         ParseCase { "iw_not_connected", &WifiNameReader::parseIw, "Not connected.\n", "" }),
     CaseLabel());
 
-// A folder of stand-in tools that becomes the whole PATH for the test.
+// A folder of stand-in tools that becomes the whole PATH for the test, as the program looks tools up.
 class StandInTools : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_path = qgetenv("PATH");
-        qputenv("PATH", m_tools.path().toUtf8());
-    }
-    void TearDown() override { qputenv("PATH", m_path); }
+    void SetUp() override { m_path = std::make_unique<StandIn>("PATH", m_tools.path().toStdString()); }
+    void TearDown() override { m_path.reset(); }
 
     // A tool that records its arguments and locale, prints `output` and exits with `status`.
     void tool(const QString& name, const QByteArray& output, int status = 0, bool hang = false)
@@ -88,7 +86,7 @@ protected:
 
 private:
     QTemporaryDir m_tools;
-    QByteArray m_path;
+    std::unique_ptr<StandIn> m_path;
 };
 
 TEST_F(StandInTools, FirstToolThatNamesTheNetworkWins)

@@ -1,42 +1,35 @@
 // The X consent answers and the environment variables that force the refused ones.
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
 #include "support/CaseLabel.h"
+#include "support/StandIn.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
-#include <tuple>
 #include <vector>
 
 namespace {
 
 using Platform = LinuxPermissionPlatform;
 
-// Sets (or, with nullptr, clears) environment variables for one test.
+// Sets (or, with nullptr, clears) the program's variables for one test.
 class Environment
 {
 public:
     void set(const char* name, const char* value)
     {
-        m_saved.emplace_back(name, qgetenv(name), qEnvironmentVariableIsSet(name));
-        if (value) {
-            qputenv(name, value);
-        } else {
-            qunsetenv(name);
-        }
+        m_standIns.push_back(std::make_unique<StandIn>(name, value ? std::optional<std::string>(value) : std::nullopt));
     }
+    // Last set, first put back.
     ~Environment()
     {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (std::get<2>(*it)) {
-                qputenv(std::get<0>(*it), std::get<1>(*it));
-            } else {
-                qunsetenv(std::get<0>(*it));
-            }
+        while (!m_standIns.empty()) {
+            m_standIns.pop_back();
         }
     }
 
 private:
-    std::vector<std::tuple<const char*, QByteArray, bool>> m_saved;
+    std::vector<std::unique_ptr<StandIn>> m_standIns;
 };
 
 struct ScreenCase

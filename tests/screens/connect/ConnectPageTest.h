@@ -5,6 +5,7 @@
 // test shortens them.
 #include "media/MediaResources.h"
 #include "platform/PlatformLayer.h"
+#include "platform/ProgramEnvironment.h"
 #include "screens/connect/ConnectDeviceWidget.h"
 #include "screens/connect/CustomListItem.h"
 #include "screens/widgets/CustomMessageBox.h"
@@ -93,14 +94,14 @@ protected:
         network->setInterfaces({ FakeNetworkInfo::interface("wlan0", QNetworkInterface::Wifi, { "192.168.1.7" }) });
         ConfigManager::instance()->clearDevices();
         ASSERT_TRUE(joinService.start());
-        qputenv("OSTREVA_JOIN_URL", joinService.url("").toString().toUtf8());
+        ProgramEnvironment::standIn("OSTREVA_JOIN_URL", joinService.url("").toString().toStdString());
         openPage();
     }
 
     void TearDown() override
     {
         page.reset();
-        qunsetenv("OSTREVA_JOIN_URL");
+        ProgramEnvironment::withdraw("OSTREVA_JOIN_URL");
         FakeNetworkInfo::uninstall();
     }
 

@@ -15,18 +15,16 @@ namespace widgettesting {
 
 constexpr int kWaitMs = 5000;
 
+// These widgets never draw with OpenGL. Mesa's GLX, which Qt otherwise loads with the first window, loses a small
+// block without frame pointers, so the leak checker cannot tell it from ours. Set while the program has one
+// thread, before the application object exists.
+[[maybe_unused]] inline const bool kNoGlIntegration = qputenv("QT_XCB_GL_INTEGRATION", "none");
+
 // Icons come from a static library and must be registered before a widget asks for one.
 class WidgetTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        MediaResources::ensureLoaded();
-        // These widgets never draw with OpenGL. Mesa's GLX, which Qt otherwise loads with the first window,
-        // loses a small block without frame pointers, so the leak checker cannot tell it from ours.
-        // Qt reads this when the first window is made.
-        qputenv("QT_XCB_GL_INTEGRATION", "none");
-    }
+    void SetUp() override { MediaResources::ensureLoaded(); }
 };
 
 // True once `condition` holds, waiting at most kWaitMs.

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// The view draws the receiver's frames: the programs these tests are in load Qt's OpenGL integration.
+[[maybe_unused]] inline const bool kControlEndToEndUsesOpenGl = ShellFixture::useOpenGl();
+
 class ControlEndToEnd : public ShellFixture
 {
 public:

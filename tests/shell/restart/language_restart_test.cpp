@@ -62,7 +62,6 @@ TEST(LanguageRestart, NewCopyComesUpInChineseWithTheSettingsKept)
     // No OpenGL: the leak check at exit then never meets Mesa's unloaded driver.
     environment.insert("QT_XCB_GL_INTEGRATION", "none");
     environment.insert("OSTREVA_RESTART_PLAN", reportPath);
-    environment.remove("OSTREVA_RESTART_REPORT");
     for (const char* variable : { "ASAN_OPTIONS", "UBSAN_OPTIONS" }) {
         const QString before = environment.value(variable);
         environment.insert(variable, (before.isEmpty() ? "" : before + ":") + "log_path=" + sanitizerLog);

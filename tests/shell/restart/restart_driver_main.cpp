@@ -30,8 +30,9 @@ namespace {
 
 // Given by the test to the first copy: where the restarted copy reports.
 const char* const kPlanVariable = "OSTREVA_RESTART_PLAN";
-// Set by the first copy just before it restarts.
-const char* const kReportVariable = "OSTREVA_RESTART_REPORT";
+// Beside the report, made by the first copy just before it restarts: the copy that finds it is the restarted one.
+// (A variable would have to be set while the program's threads run.)
+const char* const kRestartingSuffix = ".restarting";
 constexpr int kStepWaitMs = 30000;
 constexpr int kPollMs = 10;
 constexpr int kFailedCode = 3;
@@ -139,7 +140,7 @@ void driveFirstCopy()
             [] { clickEntry(mainWindow()->invitationMenu(), MenuRows::shown("Auto-accept")); } },
         { [] { return !mainWindow()->invitationMenu()->isVisible() && !mainWindow()->settingMenu()->isVisible(); },
             [reportPath] {
-                qputenv(kReportVariable, reportPath.toUtf8());
+                QFile(reportPath + kRestartingSuffix).open(QIODevice::WriteOnly);
                 clickSettings(mainWindow());
             } },
         { [] { return popupIs(mainWindow()->settingMenu()); },
@@ -207,11 +208,11 @@ void installDriver()
 {
     ShellFixture::keepManagersForTheProcess();
     QTimer::singleShot(0, qApp, [] {
-        const QString reportPath = qEnvironmentVariable(kReportVariable);
-        if (reportPath.isEmpty()) {
-            driveFirstCopy();
-        } else {
+        const QString reportPath = qEnvironmentVariable(kPlanVariable);
+        if (QFile::exists(reportPath + kRestartingSuffix)) {
             reportAndClose(reportPath);
+        } else {
+            driveFirstCopy();
         }
     });
 }

@@ -1,5 +1,6 @@
 // Entries of the settings menu that reach outside the window (the log folder through the desktop's own opener,
 // the device name the receivers are told), and the highlight of the left tabs.
+#include "platform/ProgramEnvironment.h"
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimScript.h"
 #include "screens/widgets/inputDialog.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,7 +77,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_logFolder));
         m_opener = std::make_unique<StandInOpener>(QString::fromUtf8(GetParam().end));
         ASSERT_TRUE(m_opener->isReady());
-        qputenv("OSTREVA_LOG_DIR", m_logFolder.toUtf8());
+        ProgramEnvironment::standIn("OSTREVA_LOG_DIR", m_logFolder.toStdString());
         ASSERT_TRUE(startShell());
         ASSERT_TRUE(waitExposed());
     }
@@ -83,6 +85,7 @@ protected:
     void TearDown() override
     {
         SettingsEntry::TearDown();
+        ProgramEnvironment::withdraw("OSTREVA_LOG_DIR");
         m_opener.reset();
     }
 

@@ -2,6 +2,7 @@
 #include "shell/AppStartup.h"
 #include "support/CaseLabel.h"
 #include "support/ShellFixture.h"
+#include "support/TestProcess.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -84,6 +85,19 @@ INSTANTIATE_TEST_SUITE_P(Names, StartupSequence,
         NameCase { "no_saved_name", "", "" }),
     CaseLabel());
 
+// A sound server address where none answers, for a process that runs only the sound device check: the sound
+// library reads it when it first connects, so it is set before the application object exists.
+QByteArray noSoundServer()
+{
+    return "unix:" + TestProcess::folder("no-sound").toUtf8() + "/no-sound-server";
+}
+
+[[maybe_unused]] const bool kNoSoundServer = TestProcess::beforeApplication([] {
+    if (TestProcess::runsOnly("SoundDeviceCheck")) {
+        qputenv("PULSE_SERVER", noSoundServer());
+    }
+});
+
 // The sound source looks for its loopback device among all input devices of the sound server once the window
 // is up: the look takes a while, and a missing device brings up a guide that belongs over the window.
 class SoundDeviceCheck : public ShellFixture
@@ -101,8 +115,7 @@ protected:
 TEST_F(SoundDeviceCheck, GuideForAMissingDeviceComesOverTheShownWindow)
 {
     // No sound server: no input device at all.
-    const QByteArray server = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:" + tmpDir().toUtf8() + "/no-sound-server");
+    ASSERT_EQ(qgetenv("PULSE_SERVER"), noSoundServer()) << "set before the application, when run on its own";
     std::vector<std::pair<std::string, bool>> guides;
     const auto answer = [&](QWidget* modal, QMessageBox::StandardButton button) {
         guides.emplace_back(modal->windowTitle().toStdString(), window() && window()->isVisible());
@@ -117,7 +130,6 @@ TEST_F(SoundDeviceCheck, GuideForAMissingDeviceComesOverTheShownWindow)
     });
     ASSERT_TRUE(startShell());
     ASSERT_TRUE(waitUntil([&] { return guides.size() == 2; }));
-    qputenv("PULSE_SERVER", server);
     EXPECT_EQ(
         guides, (std::vector<std::pair<std::string, bool>> { { "缺少必要组件", true }, { "关键组件缺失", true } }));
 }

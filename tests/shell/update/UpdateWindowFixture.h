@@ -2,10 +2,13 @@
 
 // The real main window with a loopback update service, a private home and download folder, and the
 // install step answered by a fake unless a test wants the real one. Each case starts the window itself,
-// after it has laid down the hand-off record it needs.
+// after it has laid down the hand-off record it needs. The home is the process's own, set before the
+// application object exists; the service addresses stand in for the program's variables.
+#include "platform/ProgramEnvironment.h"
 #include "support/FakePackageInstaller.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ShellFixture.h"
+#include "support/TestProcess.h"
 #include "update/UpdateManager.h"
 #include "update/UpdateRecord.h"
 
@@ -16,11 +19,13 @@
 #include <QNetworkProxy>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTimer>
 
 class UpdateWindowFixture : public ShellFixture
 {
+public:
+    static void pointHomeBeforeApplication() { qputenv("HOME", TestProcess::folder(kHomeFolder).toUtf8()); }
+
 protected:
     static constexpr const char* kNewVersion = "2.0.2.0";
 
@@ -33,16 +38,12 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        for (const char* name : kVariables) {
-            m_previous.insert(name, qgetenv(name));
-        }
-        qputenv("HOME", m_home.path().toUtf8());
+        ASSERT_EQ(qgetenv("HOME"), m_home.toUtf8()) << "HOME is set before the application object";
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         ASSERT_TRUE(server.start());
         setUpdateService(true);
-        qputenv("OSTREVA_PROBE_URL", "");
-        qputenv("OSTREVA_WEBSITE_URL", server.url("").toEncoded());
+        ProgramEnvironment::standIn("OSTREVA_PROBE_URL", "");
+        ProgramEnvironment::standIn("OSTREVA_WEBSITE_URL", server.url("").toEncoded().toStdString());
         ASSERT_TRUE(QDir().mkpath(downloadDir()));
         UpdateManager::getInstance()->setDownloadDir(downloadDir());
         ShellFixture::SetUp();
@@ -51,8 +52,8 @@ protected:
     void TearDown() override
     {
         ShellFixture::TearDown();
-        for (auto it = m_previous.begin(); it != m_previous.end(); ++it) {
-            qputenv(it.key().constData(), it.value());
+        for (const char* name : kVariables) {
+            ProgramEnvironment::withdraw(name);
         }
     }
 
@@ -61,10 +62,10 @@ protected:
     // The service on loopback, or none: then a query ends at once in "Network Error".
     void setUpdateService(bool present)
     {
-        qputenv("OSTREVA_UPDATE_URL", present ? server.url("").toEncoded() : QByteArray());
+        ProgramEnvironment::standIn("OSTREVA_UPDATE_URL", present ? server.url("").toEncoded().toStdString() : "");
     }
 
-    QString downloadDir() const { return m_home.path() + "/Downloads"; }
+    QString downloadDir() const { return m_home + "/Downloads"; }
 
     // A record of `version` naming a package file in the download folder, made unless `makeFile` is false.
     QString writeRecord(const QString& version, bool isForceUpdate = false, bool makeFile = true,
@@ -119,11 +120,13 @@ protected:
     int modalsShown = 0;
 
 private:
-    static constexpr const char* kVariables[]
-        = { "HOME", "OSTREVA_UPDATE_URL", "OSTREVA_PROBE_URL", "OSTREVA_WEBSITE_URL" };
+    static constexpr const char* kVariables[] = { "OSTREVA_UPDATE_URL", "OSTREVA_PROBE_URL", "OSTREVA_WEBSITE_URL" };
+    static constexpr const char* kHomeFolder = "update-home";
 
-    QTemporaryDir m_home;
-    QMap<QByteArray, QByteArray> m_previous;
+    QString m_home = TestProcess::folder(kHomeFolder);
     std::unique_ptr<QTimer> m_modalPoll;
     QPointer<QDialog> m_lastModal;
 };
+
+[[maybe_unused]] inline const bool kUpdateWindowHomePointed
+    = TestProcess::beforeApplication(&UpdateWindowFixture::pointHomeBeforeApplication);

@@ -62,7 +62,7 @@ protected:
         return count;
     }
 
-    void useProbe(const QUrl& url) { qputenv("OSTREVA_PROBE_URL", url.toEncoded()); }
+    void useProbe(const QUrl& url) { ProgramEnvironment::standIn("OSTREVA_PROBE_URL", url.toEncoded().toStdString()); }
 
     int probeCount() const
     {

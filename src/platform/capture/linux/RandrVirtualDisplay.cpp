@@ -1,5 +1,6 @@
 #include "platform/capture/linux/RandrVirtualDisplay.h"
 
+#include "platform/ProgramEnvironment.h"
 #include "platform/capture/VirtualDisplayDescriptor.h"
 #include "platform/capture/linux/TerminationCleanup.h"
 #include "platform/display/linux/X11Randr.h"
@@ -36,8 +37,7 @@ std::string displayName(const std::string& display)
     if (!display.empty()) {
         return display;
     }
-    const char* env = std::getenv("DISPLAY");
-    return env ? env : "";
+    return ProgramEnvironment::value("DISPLAY").value_or("");
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "platform/capture/linux/X11DisplayGeometry.h"
 
+#include "platform/ProgramEnvironment.h"
 #include "platform/capture/VirtualDisplayDescriptor.h"
 #include "platform/display/linux/X11DisplayLayout.h"
 
@@ -12,10 +13,11 @@ X11DisplayGeometry::X11DisplayGeometry(std::string display)
 
 bool X11DisplayGeometry::mainDisplayRegion(CaptureRegion* region)
 {
-    const char* name = display_.empty() ? std::getenv("DISPLAY") : display_.c_str();
-    if (!name || !*name) {
+    const auto named = display_.empty() ? ProgramEnvironment::value("DISPLAY") : display_;
+    if (!named || named->empty()) {
         return false;
     }
+    const char* name = named->c_str();
     QList<DisplayMonitor> monitors;
     QSize screen;
     if (!X11DisplayLayout(name).read(&monitors, &screen)) {

@@ -1,13 +1,12 @@
 #include "platform/capture/linux/X11GrabScreenInput.h"
 
-#include <cstdlib>
+#include "platform/ProgramEnvironment.h"
 
 CaptureInputTarget X11GrabScreenInput::inputFor(const CaptureRegion& region, int framesPerSecond)
 {
     std::string display = region.display;
     if (display.empty()) {
-        const char* env = std::getenv("DISPLAY");
-        display = env ? env : "";
+        display = ProgramEnvironment::value("DISPLAY").value_or("");
     }
     if (display.empty() || region.isEmpty()) {
         return {};

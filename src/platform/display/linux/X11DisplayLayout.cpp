@@ -1,5 +1,6 @@
 #include "platform/display/linux/X11DisplayLayout.h"
 
+#include "platform/ProgramEnvironment.h"
 #include "platform/display/linux/X11Randr.h"
 
 #include <X11/Xlib.h>
@@ -50,7 +51,9 @@ QList<DisplayMonitor> X11DisplayLayout::monitors() const
 
 bool X11DisplayLayout::read(QList<DisplayMonitor>* monitors, QSize* screen) const
 {
-    Display* display = XOpenDisplay(display_.empty() ? nullptr : display_.c_str());
+    // Without a name, the display DISPLAY names, as Xlib would take it.
+    const auto name = display_.empty() ? ProgramEnvironment::value("DISPLAY") : display_;
+    Display* display = XOpenDisplay(name ? name->c_str() : nullptr);
     if (!display) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/hub/sim/SimHostAddress.h"
 
+#include "platform/ProgramEnvironment.h"
 #include "platform/network/ContainerAdapter.h"
 
 #include <arpa/inet.h>
@@ -11,9 +12,9 @@
 
 std::string SimHostAddress::find()
 {
-    const char* chosen = std::getenv(kEnvironmentVariable);
-    if (chosen != nullptr && *chosen != '\0') {
-        return chosen;
+    const auto chosen = ProgramEnvironment::value(kEnvironmentVariable);
+    if (chosen && !chosen->empty()) {
+        return *chosen;
     }
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {

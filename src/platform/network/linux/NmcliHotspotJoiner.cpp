@@ -1,5 +1,7 @@
 #include "platform/network/linux/NmcliHotspotJoiner.h"
 
+#include "platform/network/linux/ToolOnPath.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QProcess>
@@ -28,8 +30,13 @@ NmcliHotspotJoiner::NmcliHotspotJoiner(Limits limits)
 NmcliHotspotJoiner::Run NmcliHotspotJoiner::run(const QStringList& arguments, int limitMs)
 {
     Run result;
+    const QString tool = ToolOnPath::find(kProgram);
+    if (tool.isEmpty()) {
+        result.errorString = QStringLiteral("%1 is not on PATH").arg(kProgram);
+        return result;
+    }
     QProcess process;
-    process.start(kProgram, arguments);
+    process.start(tool, arguments);
     // False at once when nmcli cannot start, else at the limit.
     if (process.waitForFinished(limitMs) && process.exitStatus() == QProcess::NormalExit) {
         result.outcome = Outcome::Finished;

@@ -1,5 +1,7 @@
 #include "platform/network/linux/WifiNameReader.h"
 
+#include "platform/network/linux/ToolOnPath.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -95,7 +97,8 @@ QString WifiNameReader::parseIw(const QByteArray& output)
 
 QByteArray WifiNameReader::run(const QString& program, const QStringList& arguments, const QDeadlineTimer& deadline)
 {
-    if (deadline.hasExpired()) {
+    const QString tool = ToolOnPath::find(program);
+    if (deadline.hasExpired() || tool.isEmpty()) {
         return QByteArray();
     }
     QProcess process;
@@ -104,7 +107,7 @@ QByteArray WifiNameReader::run(const QString& program, const QStringList& argume
     environment.insert("LC_ALL", "C");
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program, arguments, QIODevice::ReadOnly);
+    process.start(tool, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(int(qMax<qint64>(1, deadline.remainingTime())))) {
         return QByteArray();
     }

@@ -1,5 +1,7 @@
 #include "platform/permission/linux/LinuxPermissionPlatform.h"
 
+#include "platform/ProgramEnvironment.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QtGlobal>
@@ -7,10 +9,16 @@
 
 namespace {
 
-int statusFromEnvironment(const char* variable)
+QByteArray variable(const char* name)
+{
+    const auto set = ProgramEnvironment::value(name);
+    return set ? QByteArray::fromStdString(*set) : QByteArray();
+}
+
+int statusFromEnvironment(const char* name)
 {
     bool ok = false;
-    const int status = qEnvironmentVariableIntValue(variable, &ok);
+    const int status = variable(name).toInt(&ok, 0);
     if (ok && status >= IPermissionPlatform::NotDetermined && status <= IPermissionPlatform::Authorized) {
         return status;
     }
@@ -21,7 +29,7 @@ int statusFromEnvironment(const char* variable)
 
 bool LinuxPermissionPlatform::screenCaptureAllowed()
 {
-    const QByteArray forced = qgetenv(kScreenCaptureVariable);
+    const QByteArray forced = variable(kScreenCaptureVariable);
     if (forced == "denied") {
         return false;
     }
@@ -29,7 +37,8 @@ bool LinuxPermissionPlatform::screenCaptureAllowed()
         return true;
     }
     // What the grabber needs is a display it can open.
-    Display* display = XOpenDisplay(nullptr);
+    const auto name = ProgramEnvironment::value("DISPLAY");
+    Display* display = XOpenDisplay(name ? name->c_str() : nullptr);
     if (!display) {
         return false;
     }
@@ -55,7 +64,7 @@ int LinuxPermissionPlatform::microphoneStatus()
 void LinuxPermissionPlatform::requestMicrophoneAccess(std::function<void(bool granted)> done)
 {
     if (done) {
-        done(qgetenv(kMicrophoneAnswerVariable) != "denied");
+        done(variable(kMicrophoneAnswerVariable) != "denied");
     }
 }
 
