@@ -13,8 +13,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -172,9 +172,8 @@ void zooms(benchmark::State& state, int width, int height)
     int i = 0;
     for (auto _ : state) {
         const auto& step = zoomsAndShifts[i++ % 3];
-        const double gap = browser.gapUntilShown(operation(0, step[0], step[1], step[2]), [&] {
-            return std::abs(browser.window.scale() - float(step[0])) < 1e-3f;
-        });
+        const double gap = browser.gapUntilShown(operation(0, step[0], step[1], step[2]),
+            [&] { return std::abs(browser.window.scale() - float(step[0])) < 1e-3f; });
         if (gap < 0) {
             state.SkipWithError("the zoom was never shown");
             break;

@@ -2,8 +2,8 @@
 #include "platform/ServiceAddress.h"
 #include "platform/desktop/linux/LinuxDesktopLauncher.h"
 #include "support/CaseLabel.h"
-#include "support/StandInOpener.h"
 #include "support/StandIn.h"
+#include "support/StandInOpener.h"
 
 #include <QDir>
 #include <QFile>
