@@ -3,8 +3,8 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
 #include "cast/imageplayer/ImageEditorManager.h"
+#include "services/WorkerThreadStop.h"
 
-#include <QDebug>
 #include <QThread>
 
 namespace {
@@ -70,17 +70,7 @@ void ImageListener::release()
     disconnect(worker_, nullptr, this, nullptr);
     disconnect(this, nullptr, worker_, nullptr);
     // The thread's end deletes the worker on that thread, which aborts its open download.
-    thread_->quit();
-    if (!thread_->wait(kStopWaitMs)) {
-        // Still in one step (a long decode, say). Deleting a running thread ends the program, so the thread goes
-        // on alone and deletes itself once that step returns; the worker goes with it as always.
-        qWarning() << "Image download thread did not stop in" << kStopWaitMs << "ms; it ends on its own";
-        thread_->setParent(nullptr);
-        connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
-        if (thread_->isFinished()) {
-            thread_->deleteLater();
-        }
-    }
+    WorkerThreadStop::stop(thread_, kStopWaitMs, "Image download thread");
     thread_ = nullptr;
     worker_ = nullptr;
 }

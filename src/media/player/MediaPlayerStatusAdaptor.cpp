@@ -3,6 +3,7 @@
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/file/FileManager.h"
 #include "media/player/FileDownloader.h"
+#include "services/WorkerThreadStop.h"
 
 #include <QDebug>
 #include <QThread>
@@ -31,19 +32,9 @@ MediaPlayerStatusAdaptor::MediaPlayerStatusAdaptor(QObject*)
 
 MediaPlayerStatusAdaptor::~MediaPlayerStatusAdaptor()
 {
-    // Ending the thread also deletes the downloader, on its own thread.
-    downloadThread_->quit();
-    if (!downloadThread_->wait(kStopWaitMs)) {
-        // Still in one step (a decode, say). Deleting a running thread ends the program, so the thread goes on
-        // alone and deletes itself once that step returns; the downloader goes with it as always. What it
-        // reports then reaches no one.
-        qWarning() << "Screenshot download thread did not stop in" << kStopWaitMs << "ms; it ends on its own";
-        downloadThread_->setParent(nullptr);
-        connect(downloadThread_, &QThread::finished, downloadThread_, &QObject::deleteLater);
-        if (downloadThread_->isFinished()) {
-            downloadThread_->deleteLater();
-        }
-    }
+    // Ending the thread also deletes the downloader, on its own thread. What a thread left running reports
+    // reaches no one.
+    WorkerThreadStop::stop(downloadThread_, kStopWaitMs, "Screenshot download thread");
 }
 
 void MediaPlayerStatusAdaptor::setInfo(std::string file, std::string to)
