@@ -5,6 +5,7 @@
 #include "collab/image_share/ImageShareTestKit.h"
 #include "media/player/MediaPlayerStatusAdaptor.h"
 #include "support/CaseLabel.h"
+#include "support/FileReportForwarder.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestHub.h"
@@ -14,8 +15,6 @@
 #include <QSignalSpy>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <memory>
-#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -31,44 +30,6 @@ QString privateHome()
 
 [[maybe_unused]] const bool kPrivateHome = setenv("HOME", QFile::encodeName(privateHome()).constData(), 1) == 0
     && setenv("XDG_CONFIG_HOME", QFile::encodeName(privateHome() + "/.config").constData(), 1) == 0;
-
-// The file manager keeps its listeners for the process: this one, registered once, hands each report to the
-// adaptor of the running test.
-class NameForwarder : public IFileListener
-{
-public:
-    void use(MediaPlayerStatusAdaptor* adaptor)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        adaptor_ = adaptor;
-    }
-    void onSendFile(const std::string& file, const std::string& ofile, const std::string& deviceId) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (adaptor_ != nullptr) {
-            adaptor_->onSendFile(file, ofile, deviceId);
-        }
-    }
-    void onUpdatePlayState(std::string, int, std::string) override { }
-    void onUpdatePosition(std::string, std::string, std::string) override { }
-    void onUpdateDuration(std::string, std::string, std::string) override { }
-    void onPreviewFile(const std::string&, std::string) override { }
-
-private:
-    std::mutex mutex_;
-    MediaPlayerStatusAdaptor* adaptor_ = nullptr;
-};
-
-NameForwarder& nameForwarder()
-{
-    static const auto made = std::make_shared<NameForwarder>();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TestHub::server();
-        DiZazaDuviri::getInstance()->getFileManager()->addFileListener(made);
-    });
-    return *made;
-}
 
 QString repeated(const char* utf8, int times)
 {
@@ -94,13 +55,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDir(privateHome()).removeRecursively());
-        nameForwarder().use(&adaptor);
+        FileReportForwarder::instance().use(&adaptor);
         DiZazaDuviri::getInstance()->getFileManager()->updateStaticHost("127.0.0.1");
         ASSERT_TRUE(server.start());
     }
     void TearDown() override
     {
-        nameForwarder().use(nullptr);
+        FileReportForwarder::instance().use(nullptr);
         QDir(privateHome()).removeRecursively();
     }
 

@@ -7,6 +7,7 @@
 #include "media/NetworkImageDecoder.h"
 #include "media/player/MediaPlayerStatusAdaptor.h"
 #include "support/CaseLabel.h"
+#include "support/FileReportForwarder.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PictureBytes.h"
 #include "support/TestHub.h"
@@ -14,8 +15,6 @@
 #include <QImageWriter>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-#include <memory>
-#include <mutex>
 
 namespace {
 constexpr const char* kSaved = "Screenshot \"shot.png\" successfully saved to desktop";
@@ -47,44 +46,6 @@ QByteArray pngWithLyingLength(quint32 length)
     return bytes;
 }
 
-// The file manager keeps its listeners for the process: one forwarder, registered once, hands each report to
-// the adaptor of the running test.
-class Forwarder : public IFileListener
-{
-public:
-    void use(MediaPlayerStatusAdaptor* adaptor)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        adaptor_ = adaptor;
-    }
-    void onSendFile(const std::string& file, const std::string& ofile, const std::string& deviceId) override
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (adaptor_ != nullptr) {
-            adaptor_->onSendFile(file, ofile, deviceId);
-        }
-    }
-    void onUpdatePlayState(std::string, int, std::string) override { }
-    void onUpdatePosition(std::string, std::string, std::string) override { }
-    void onUpdateDuration(std::string, std::string, std::string) override { }
-    void onPreviewFile(const std::string&, std::string) override { }
-
-private:
-    std::mutex mutex_;
-    MediaPlayerStatusAdaptor* adaptor_ = nullptr;
-};
-
-Forwarder& forwarder()
-{
-    static const auto made = std::make_shared<Forwarder>();
-    static std::once_flag once;
-    std::call_once(once, [] {
-        TestHub::server();
-        DiZazaDuviri::getInstance()->getFileManager()->addFileListener(made);
-    });
-    return *made;
-}
-
 struct ScreenshotCase
 {
     std::string label;
@@ -102,11 +63,11 @@ class ReceivedScreenshot : public ::testing::TestWithParam<ScreenshotCase>
 protected:
     void SetUp() override
     {
-        forwarder().use(&adaptor);
+        FileReportForwarder::instance().use(&adaptor);
         DiZazaDuviri::getInstance()->getFileManager()->updateStaticHost("127.0.0.1");
         ASSERT_TRUE(server.start());
     }
-    void TearDown() override { forwarder().use(nullptr); }
+    void TearDown() override { FileReportForwarder::instance().use(nullptr); }
 
     DesktopSandbox desktop;
     LoopbackHttpServer server;
