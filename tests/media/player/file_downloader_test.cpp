@@ -1,6 +1,6 @@
 // The screenshot downloader against a loopback HTTP server, on a thread of its own as in the program.
 #include "DesktopSandbox.h"
-#include "media/player/FileDownloader.h"
+#include "support/DownloaderThread.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QBuffer>
@@ -25,42 +25,17 @@ std::string savedMessage(const QString& name)
 class Downloader : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.start());
-        downloader->setLimits(kTimeLimitMs, kCapBytes);
-        downloader->moveToThread(&thread);
-        QObject::connect(&thread, &QThread::finished, downloader, &QObject::deleteLater);
-        thread.start();
-    }
-    void TearDown() override
-    {
-        thread.quit();
-        thread.wait();
-    }
+    void SetUp() override { ASSERT_TRUE(server.start()); }
 
     std::string download(const QString& url)
     {
-        // The answer is queued to this thread, which also runs the loopback server while it waits.
-        QObject receiver;
-        QString answer;
-        bool answered = false;
-        QObject::connect(downloader, &FileDownloader::downloadFinished, &receiver, [&](const QString& message) {
-            answer = message;
-            answered = true;
-        });
-        QMetaObject::invokeMethod(
-            downloader, [this, url] { downloader->downloadFile(url); }, Qt::QueuedConnection);
-        if (!QTest::qWaitFor([&] { return answered; }, kWaitMs)) {
-            return "no answer";
-        }
-        return answer.toStdString();
+        const QStringList answers = downloads.download(url, kWaitMs);
+        return answers.isEmpty() ? "no answer" : answers.last().toStdString();
     }
 
     DesktopSandbox desktop;
     LoopbackHttpServer server;
-    QThread thread;
-    FileDownloader* downloader = new FileDownloader;
+    DownloaderThread downloads { kTimeLimitMs, kCapBytes };
     const QByteArray png = screenshotPng();
 };
 
