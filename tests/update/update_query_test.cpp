@@ -1,6 +1,7 @@
 // The update query: what the service receives, and the one outcome each kind of reply leads to.
 #include "UpdateFixture.h"
 #include "services/ZkSystemUtils.h"
+#include "support/CompressedAnswer.h"
 #include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "update/AppVersion.h"
@@ -220,15 +221,6 @@ LoopbackHttpServer::Route streamed(bool declared)
     return route;
 }
 
-// Sent compressed although the request asked for the bytes as they are.
-LoopbackHttpServer::Route compressed(const QByteArray& plain, const QByteArray& coding, bool chunked)
-{
-    LoopbackHttpServer::Route route { 200, "application/json", plain };
-    route.contentEncoding = coding;
-    route.chunked = chunked;
-    return route;
-}
-
 // Inflates to 32 times the limit; made once, shared by the cases.
 QByteArray bomb()
 {
@@ -242,12 +234,15 @@ INSTANTIATE_TEST_SUITE_P(UpdateQuery, OversizedReply,
     ::testing::Values(OversizeCase { "declared_offer", { 200, "application/json", paddedOffer() } },
         OversizeCase { "endless_without_length", streamed(false) },
         OversizeCase { "declared_and_streamed", streamed(true) },
-        OversizeCase { "gzip_bomb", compressed(bomb(), "gzip", false) },
-        OversizeCase { "gzip_bomb_chunked", compressed(bomb(), "gzip", true) },
-        OversizeCase { "deflate_bomb", compressed(bomb(), "deflate", false) },
-        OversizeCase { "deflate_bomb_chunked", compressed(bomb(), "deflate", true) },
-        OversizeCase { "gzip_small_offer", compressed(kSmallOffer, "gzip", false) },
-        OversizeCase { "deflate_small_offer_chunked", compressed(kSmallOffer, "deflate", true) }),
+        OversizeCase { "gzip_bomb", CompressedAnswer::compressed("application/json", bomb(), "gzip", false) },
+        OversizeCase { "gzip_bomb_chunked", CompressedAnswer::compressed("application/json", bomb(), "gzip", true) },
+        OversizeCase { "deflate_bomb", CompressedAnswer::compressed("application/json", bomb(), "deflate", false) },
+        OversizeCase {
+            "deflate_bomb_chunked", CompressedAnswer::compressed("application/json", bomb(), "deflate", true) },
+        OversizeCase {
+            "gzip_small_offer", CompressedAnswer::compressed("application/json", kSmallOffer, "gzip", false) },
+        OversizeCase { "deflate_small_offer_chunked",
+            CompressedAnswer::compressed("application/json", kSmallOffer, "deflate", true) }),
     [](const testing::TestParamInfo<OversizeCase>& info) { return info.param.label; });
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "cast/file/FileManager.h"
 #include "collab/image_share/ImageListener.h"
 #include "support/CaseLabel.h"
+#include "support/CompressedAnswer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestHub.h"
 
@@ -19,33 +20,14 @@ constexpr const char* kHost = "127.0.0.1";
 constexpr const char* kDevice = "tv1";
 constexpr qint64 kMaxBytes = 100 * 1024;
 
-struct EncodedCase
-{
-    std::string label;
-    QByteArray coding;
-    bool chunked;
-    // The inflated body: a picture, or far more than the limit.
-    bool bomb;
-};
-
-void PrintTo(const EncodedCase& c, std::ostream* out)
-{
-    *out << c.label;
-}
-
-class EncodedImage : public ::testing::TestWithParam<EncodedCase>
+class EncodedImage : public ::testing::TestWithParam<CompressedAnswer>
 {
 protected:
     void SetUp() override
     {
         TestHub::server();
         DiZazaDuviri::getInstance()->getFileManager()->updateStaticHost(kHost);
-        const EncodedCase& c = GetParam();
-        LoopbackHttpServer::Route encoded { 200, "image/png",
-            c.bomb ? QByteArray(int(64 * kMaxBytes), '\0') : png(40, 30, Qt::red) };
-        encoded.contentEncoding = c.coding;
-        encoded.chunked = c.chunked;
-        server.setRoute("/p/encoded.png", encoded);
+        server.setRoute("/p/encoded.png", GetParam().route("image/png", png(40, 30, Qt::red), kMaxBytes));
         server.setRoute("/p/plain.png", { 200, "image/png", png(20, 20, Qt::blue) });
         ASSERT_TRUE(server.start());
         listener = std::make_shared<ImageListener>();
@@ -84,10 +66,6 @@ TEST_P(EncodedImage, IsLeftOutOfTheSetAndCropsToNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncodedImage,
-    ::testing::Values(EncodedCase { "GzipPicture", "gzip", false, false },
-        EncodedCase { "DeflatePictureChunked", "deflate", true, false },
-        EncodedCase { "GzipBomb", "gzip", false, true }, EncodedCase { "DeflateBombChunked", "deflate", true, true }),
-    CaseLabel());
+INSTANTIATE_TEST_SUITE_P(Cases, EncodedImage, ::testing::ValuesIn(CompressedAnswer::ways()), CaseLabel());
 
 } // namespace

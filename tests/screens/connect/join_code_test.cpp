@@ -1,6 +1,7 @@
 // Join codes: the request to the join-code service, how each kind of reply ends, and the hotspot path.
 #include "screens/connect/ConnectPageTest.h"
 #include "support/CaseLabel.h"
+#include "support/CompressedAnswer.h"
 #include "support/LogCapture.h"
 
 namespace connectpage {
@@ -231,15 +232,6 @@ QByteArray paddedAnswer()
         R"({"code":0,"pad":")" + pad + R"(","info":{"extra":"x?ip=192.168.1.30&ip1=192.168.1.30"}})");
 }
 
-// Sent compressed although the request asked for the bytes as they are.
-LoopbackHttpServer::Route compressed(const QByteArray& plain, const QByteArray& coding, bool chunked)
-{
-    LoopbackHttpServer::Route route { 200, "application/json", plain };
-    route.contentEncoding = coding;
-    route.chunked = chunked;
-    return route;
-}
-
 // Inflates to 256 times the limit; made once, shared by the cases.
 QByteArray bomb()
 {
@@ -252,12 +244,15 @@ const QByteArray kUsableAnswer = R"({"code":0,"info":{"extra":"x?ip=192.168.1.30
 
 INSTANTIATE_TEST_SUITE_P(ConnectPage, JoinOversize,
     testing::Values(OversizeCase { "DeclaredLength", { 200, "application/json", paddedAnswer() } },
-        OversizeCase { "GzipBomb", compressed(bomb(), "gzip", false) },
-        OversizeCase { "GzipBombChunked", compressed(bomb(), "gzip", true) },
-        OversizeCase { "DeflateBomb", compressed(bomb(), "deflate", false) },
-        OversizeCase { "DeflateBombChunked", compressed(bomb(), "deflate", true) },
-        OversizeCase { "GzipUsableAnswer", compressed(kUsableAnswer, "gzip", false) },
-        OversizeCase { "DeflateUsableAnswerChunked", compressed(kUsableAnswer, "deflate", true) },
+        OversizeCase { "GzipBomb", CompressedAnswer::compressed("application/json", bomb(), "gzip", false) },
+        OversizeCase { "GzipBombChunked", CompressedAnswer::compressed("application/json", bomb(), "gzip", true) },
+        OversizeCase { "DeflateBomb", CompressedAnswer::compressed("application/json", bomb(), "deflate", false) },
+        OversizeCase {
+            "DeflateBombChunked", CompressedAnswer::compressed("application/json", bomb(), "deflate", true) },
+        OversizeCase {
+            "GzipUsableAnswer", CompressedAnswer::compressed("application/json", kUsableAnswer, "gzip", false) },
+        OversizeCase { "DeflateUsableAnswerChunked",
+            CompressedAnswer::compressed("application/json", kUsableAnswer, "deflate", true) },
         OversizeCase { "EndlessWithoutLength",
             [] {
                 LoopbackHttpServer::Route route { 200, "application/json", "[\"x\"," };
