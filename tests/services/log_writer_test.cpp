@@ -58,6 +58,19 @@ bool waitForContent(const QString& path, const QString& text)
     return QTest::qWaitFor([&] { return readAll(path).contains(text); }, kWaitMs);
 }
 
+// Files earlier runs left, one short of the limit: earlier-1.log, the oldest, to earlier-N.log.
+constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
+
+void writeEarlierFiles(const QTemporaryDir& folder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 1; i <= kEarlier; ++i) {
+        QFile file(folder.filePath(QString("earlier-%1.log").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
+    }
+}
+
 struct RecordCase
 {
     const char* label;
@@ -255,13 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, Rotation,
 TEST(SizeRotation, AFullFileGivesWayToANewOneWithinTheSevenFileLimit)
 {
     QTemporaryDir folder;
-    const QDateTime now = QDateTime::currentDateTime();
-    constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
-    for (int i = 1; i <= kEarlier; ++i) {
-        QFile file(folder.filePath(QString("earlier-%1.log").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
-    }
+    ASSERT_NO_FATAL_FAILURE(writeEarlierFiles(folder));
     constexpr qint64 kFileLimit = 4096;
     const QString filler(1000, 'r');
     int records = 0;
@@ -567,13 +574,7 @@ void toFloodWriter(QtMsgType type, const QMessageLogContext& context, const QStr
 TEST(SizeRotation, AReceiversFloodKeepsTheEarlierRunsNewestFiles)
 {
     QTemporaryDir folder;
-    const QDateTime now = QDateTime::currentDateTime();
-    constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
-    for (int i = 1; i <= kEarlier; ++i) {
-        QFile file(folder.filePath(QString("earlier-%1.log").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
-    }
+    ASSERT_NO_FATAL_FAILURE(writeEarlierFiles(folder));
     TestHub::server();
     constexpr qint64 kFileLimit = 16 * 1024;
     constexpr int kRunFilesMade = WriteLog::kMaxRunFiles + 3;
