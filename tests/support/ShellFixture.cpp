@@ -28,13 +28,16 @@
 #include "shell/AppStartup.h"
 #include "shell/MainWindow.h"
 #include "support/LeakTrackingPause.h"
+#include "support/MenuRows.h"
 #include "support/TestProcess.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QOpenGLWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -268,6 +271,27 @@ void ShellFixture::answerNextModal(std::function<void(QWidget* modal)> answer, i
         }
     });
     poll->start(10);
+}
+
+void ShellFixture::chooseLanguage(
+    const QString& language, QMessageBox::StandardButton answer, const std::function<void()>& answered)
+{
+    // The answers run after this returns, one inside the other's loop.
+    answerNextModal([this, language, answer, answered](QWidget*) {
+        answerNextModal([this, language, answer, answered](QWidget* side) {
+            answerNextModal([this, answer, answered](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                click(box->button(answer));
+                if (answered) {
+                    answered();
+                }
+            });
+            EXPECT_TRUE(MenuRows::clickEntry(qobject_cast<QMenu*>(side), language)) << language.toStdString();
+        });
+        EXPECT_TRUE(MenuRows::clickRow(window()->settingMenu(), MenuRows::shown("Language")));
+    });
+    click(find<QPushButton>("settingsButton"));
 }
 
 int ShellFixture::runLoop(const std::function<void()>& first, int timeoutMs)

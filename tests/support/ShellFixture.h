@@ -17,6 +17,7 @@
 #include "support/FakeVirtualCamera.h"
 
 #include <QMap>
+#include <QMessageBox>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -101,6 +102,10 @@ protected:
     void key(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The next modal dialog or popup menu, once it is up, is given to `answer` (inside its own loop).
     void answerNextModal(std::function<void(QWidget* modal)> answer, int timeoutMs = kWaitMs);
+    // From the settings button: the Language row, the entry showing `language`, then `answer` to the question
+    // whether to restart; `answered` runs right after, inside the question's loop. Call it where a loop runs.
+    void chooseLanguage(
+        const QString& language, QMessageBox::StandardButton answer, const std::function<void()>& answered = {});
 
     // Clicks the title bar's close button and runs the event loop until that ends it (or the time limit),
     // then runs the program's shut-down. Returns the loop's exit code.

@@ -1,15 +1,15 @@
-// Qt's own texts follow the language: the Share Items file dialog of the real main window reads in Chinese while
-// Chinese is chosen, and in English again once English is chosen from the settings menu.
+// The Share Items file dialog of the real main window in Chinese: Qt's own texts follow the language, in English
+// again once English is chosen from the settings menu; the kinds of files read in Chinese, their patterns as
+// they are.
 #include "shell/control/ControlEndToEnd.h"
 #include "support/FakeDesktopLauncher.h"
-#include "support/MenuRows.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -39,11 +39,12 @@ protected:
         FakeDesktopLauncher::uninstall();
     }
 
-    // Qt's texts of the Share Items dialog: its three labels, then its two buttons.
-    QStringList shareDialogTexts()
+    // What `read` takes from the Share Items dialog, which is then cancelled.
+    QStringList readShareDialog(const std::function<QStringList(QFileDialog*)>& read)
     {
         // The dialog runs its own loop: it is read and cancelled from a timer inside that loop.
         QStringList texts;
+        bool done = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -51,19 +52,29 @@ protected:
                 return;
             }
             poll.stop();
+            texts = read(dialog);
+            done = true;
+            dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+        });
+        poll.start(10);
+        click(find<QPushButton>("shareItemsButton"));
+        EXPECT_TRUE(waitUntil([&] { return done && !QApplication::activeModalWidget(); }));
+        return texts;
+    }
+
+    // Qt's texts of the Share Items dialog: its three labels, then its two buttons.
+    QStringList shareDialogTexts()
+    {
+        return readShareDialog([](QFileDialog* dialog) {
+            QStringList texts;
             for (const char* label : { "lookInLabel", "fileNameLabel", "fileTypeLabel" }) {
                 auto* shown = dialog->findChild<QLabel*>(label);
                 texts << (shown ? shown->text() : QString("no ") + label);
             }
             auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
-            texts << buttons->button(QDialogButtonBox::Open)->text()
-                  << buttons->button(QDialogButtonBox::Cancel)->text();
-            buttons->button(QDialogButtonBox::Cancel)->click();
+            return texts << buttons->button(QDialogButtonBox::Open)->text()
+                         << buttons->button(QDialogButtonBox::Cancel)->text();
         });
-        poll.start(10);
-        click(find<QPushButton>("shareItemsButton"));
-        EXPECT_TRUE(waitUntil([&] { return !texts.isEmpty() && !QApplication::activeModalWidget(); }));
-        return texts;
     }
 
     std::shared_ptr<FakeDesktopLauncher> m_launcher;
@@ -76,23 +87,32 @@ TEST_F(QtTexts, ShareDialogReadsInChineseAndInEnglishOnceEnglishIsChosen)
             QString::fromUtf8("文件类型："), QString::fromUtf8("打开(&O)"), QString::fromUtf8("取消") }));
 
     // English from the settings menu, answered Yes: the program leaves its loop to start again.
-    const int code = runLoop([&] {
-        answerNextModal([&](QWidget*) {
-            answerNextModal([&](QWidget* side) {
-                answerNextModal([&](QWidget* modal) {
-                    auto* box = qobject_cast<QMessageBox*>(modal);
-                    ASSERT_NE(box, nullptr);
-                    click(box->button(QMessageBox::Yes));
-                });
-                EXPECT_TRUE(MenuRows::clickEntry(qobject_cast<QMenu*>(side), "English"));
-            });
-            EXPECT_TRUE(MenuRows::clickRow(window()->settingMenu(), MenuRows::shown("Language")));
-        });
-        click(find<QPushButton>("settingsButton"));
-    });
+    const int code = runLoop([&] { chooseLanguage("English", QMessageBox::Yes); });
     ASSERT_EQ(code, 0);
 
     EXPECT_EQ(shareDialogTexts(), QStringList({ "Look in:", "File &name:", "Files of type:", "Open", "Cancel" }));
+}
+
+TEST_F(QtTexts, FileKindsReadInChinese)
+{
+    const QStringList kinds = readShareDialog([](QFileDialog* dialog) {
+        QStringList items;
+        if (auto* combo = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+            for (int i = 0; i < combo->count(); ++i) {
+                items << combo->itemText(i);
+            }
+        }
+        return items;
+    });
+    QStringList names;
+    for (const QString& kind : kinds) {
+        names << kind.section(" (", 0, 0);
+    }
+    EXPECT_EQ(names,
+        QStringList({ QString::fromUtf8("图片"), QString::fromUtf8("视频"), QString::fromUtf8("音频"),
+            QString::fromUtf8("文件") }));
+    EXPECT_TRUE(kinds.value(0).endsWith("(*.png *.jpg *.jpeg *.bmp *.xpm *.svg *.gif)"))
+        << kinds.value(0).toStdString();
 }
 
 } // namespace

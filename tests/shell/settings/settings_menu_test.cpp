@@ -271,22 +271,12 @@ TEST_P(LanguageRestart, StartsTheCopyOnlyOnceUnlockedAndStored)
     };
 
     const int code = runLoop([&] {
-        answerNextModal([&](QWidget*) {
-            answerNextModal([&](QWidget* side) {
-                answerNextModal([&](QWidget* modal) {
-                    auto* box = qobject_cast<QMessageBox*>(modal);
-                    ASSERT_NE(box, nullptr);
-                    click(box->button(param.answer));
-                    if (param.answer == QMessageBox::No) {
-                        // Nothing ends the loop by itself after No.
-                        QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
-                    }
-                });
-                clickEntry(qobject_cast<QMenu*>(side), QString::fromUtf8(param.choice));
-            });
-            clickRow(menu(), "Language");
+        chooseLanguage(QString::fromUtf8(param.choice), param.answer, [&] {
+            if (param.answer == QMessageBox::No) {
+                // Nothing ends the loop by itself after No.
+                QTimer::singleShot(0, [] { QCoreApplication::exit(7); });
+            }
         });
-        click(settingsButton());
     });
     EXPECT_EQ(code, param.answer == QMessageBox::Yes ? 0 : 7);
     EXPECT_EQ(storedValue(path, "Language"), param.storedLanguage);
