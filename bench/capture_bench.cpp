@@ -25,6 +25,7 @@ extern "C" {
 #include "media/capture/FrameConverter.h"
 #include "media/capture/audioSource.h"
 #include "media/capture/videoSource.h"
+#include "platform/ProgramEnvironment.h"
 #include "platform/capture/CaptureRegion.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
 #include "platform/capture/linux/PulseLoopbackSoundDriver.h"
@@ -32,6 +33,7 @@ extern "C" {
 #include "platform/capture/linux/X11DisplayGeometry.h"
 #include "platform/capture/linux/X11GrabScreenInput.h"
 #include "platform/capture/linux/XvfbVirtualDisplay.h"
+#include "platform/hub/HubBackendFactory.h"
 #include "platform/hub/record/RecordingHub.h"
 
 namespace {
@@ -164,7 +166,8 @@ std::shared_ptr<RecordingHub> hub()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        setenv("OSTREVA_HUB", "record", 1);
+        // Stood in, not set: the environment must not change once a second thread may run.
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
         DiZazaDuviriCore::getInstance()->init();
     });
     auto recording = RecordingHub::current();

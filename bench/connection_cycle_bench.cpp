@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -165,8 +164,7 @@ bool oneConnection(MainWindow* window, SimHub& sim, int port, int cycle, bool sa
 
 void BM_ConnectionCycles(benchmark::State& state)
 {
-    QTemporaryDir home;
-    bench::prepareSimProgram(home.path());
+    bench::prepareSimProgram();
     SimReceiverProfile receiver;
     receiver.port = 9000;
     SimHub::current()->setReceivers({ receiver });
@@ -254,6 +252,8 @@ void printTable()
 
 int main(int argc, char** argv)
 {
+    // Made before the application object starts a thread: its variables are Qt's own.
+    bench::simProgramHome();
     QApplication app(argc, argv);
     return bench::runThenPrint(argc, argv, printTable);
 }

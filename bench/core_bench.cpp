@@ -8,6 +8,7 @@
 #include "cast/core/DiZazaDuviriCore.h"
 #include "cast/core/ZkEnvelope.h"
 #include "cast/core/ZkMessage.h"
+#include "platform/ProgramEnvironment.h"
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir logFolder;
-    qputenv(WriteLog::kLogFolderVariable, logFolder.path().toUtf8());
+    ProgramEnvironment::standIn(WriteLog::kLogFolderVariable, logFolder.path().toStdString());
     bench::initRecordingCoreOnce();
     qInstallMessageHandler(captureRecordSource);
     DiZazaDuviriCore::getInstance()->onMessage(kRoomShare);

@@ -17,6 +17,9 @@
 #include "collab/image_share/Worker.h"
 #include "collab/image_share/imageBrowsingWindow.h"
 #include "media/player/FileDownloader.h"
+#include "platform/ProgramEnvironment.h"
+#include "platform/hub/HubBackendFactory.h"
+#include "platform/hub/sim/SimHostAddress.h"
 #include "platform/hub/sim/SimHttpServer.h"
 #include "platform/hub/sim/SimHub.h"
 #include "platform/hub/sim/SimPictures.h"
@@ -125,7 +128,7 @@ struct Session
 {
     Session()
     {
-        setenv("OSTREVA_HUB", "sim", 1);
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "sim");
         auto* server = DiZazaDuviri::getInstance();
         server->init();
         sim = SimHub::current();
@@ -622,9 +625,12 @@ void hostilePeaks()
 
 int main(int argc, char** argv)
 {
-    // Served and fetched on loopback only.
-    setenv("OSTREVA_SIM_ADDRESS", "127.0.0.1", 0);
-    // Screenshots are saved under a home of the benchmark's own, never the user's desktop.
+    // Served and fetched on loopback only, unless the caller chose an address of its own.
+    if (!ProgramEnvironment::value(SimHostAddress::kEnvironmentVariable)) {
+        ProgramEnvironment::standIn(SimHostAddress::kEnvironmentVariable, "127.0.0.1");
+    }
+    // Screenshots are saved under a home of the benchmark's own, never the user's desktop. Qt reads these itself,
+    // so they are set here, before the application object starts a thread.
     QTemporaryDir home;
     setenv("HOME", home.path().toUtf8().constData(), 1);
     setenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8().constData(), 1);

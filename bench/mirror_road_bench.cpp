@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -90,10 +89,7 @@ void BM_MirrorRoad1080p(benchmark::State& state)
         state.SkipWithError("no X display");
         return;
     }
-    QTemporaryDir home;
-    // Owner-only as made, so it serves as the runtime folder that holds the lock.
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    bench::prepareSimProgram(home.path());
+    bench::prepareSimProgram();
     SimHub::current()->setReceivers(SimScript::defaultReceivers());
 
     AppStartup startup;
@@ -210,6 +206,9 @@ void printTable()
 
 int main(int argc, char** argv)
 {
+    // The program's home, owner-only as made, so it serves as the runtime folder that holds the lock too. Set
+    // before the application object starts a thread.
+    qputenv("XDG_RUNTIME_DIR", bench::simProgramHome().toUtf8());
     QApplication app(argc, argv);
     return bench::runThenPrint(argc, argv, printTable);
 }

@@ -10,9 +10,11 @@
 #include "media/capture/audioSource.h"
 #include "media/sound/AudioPlayer.h"
 #include "media/sound/audioStreamListener.h"
+#include "platform/ProgramEnvironment.h"
 #include "platform/capture/LogSoundGuidePrompt.h"
 #include "platform/capture/linux/PulseLoopbackSoundDriver.h"
 #include "platform/capture/linux/PulseSoundInput.h"
+#include "platform/hub/HubBackendFactory.h"
 #include "shell/AppStartup.h"
 
 #include <QCoreApplication>
@@ -46,7 +48,7 @@ using bench::runLoopFor;
 int oneRun(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    setenv("OSTREVA_HUB", "record", 1);
+    ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
     DiZazaDuviriCore::getInstance()->init();
     auto capture = std::make_shared<audioSource>(audioSource::Inputs { std::make_shared<PulseSoundInput>(),
         std::make_shared<PulseLoopbackSoundDriver>(), std::make_shared<LogSoundGuidePrompt>() });

@@ -3,10 +3,11 @@
 // byte picks the channel, and for video the next three bytes split the rest into header and planes.
 #include "cast/core/DiZazaDuviri.h"
 #include "cast/core/DiZazaDuviriCore.h"
+#include "platform/ProgramEnvironment.h"
+#include "platform/hub/HubBackendFactory.h"
 #include "platform/hub/record/RecordingHub.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 DiZazaDuviriCore* bridge()
 {
     static DiZazaDuviriCore* core = [] {
-        setenv("OSTREVA_HUB", "record", 1);
+        // Stood in, not set: the fuzzer's own threads already run.
+        ProgramEnvironment::standIn(HubBackendFactory::kEnvironmentVariable, "record");
         DiZazaDuviri::getInstance()->init();
         RecordingHub::current()->setTextKeepLimit(256);
         RecordingHub::current()->setMediaKeepLimit(4);

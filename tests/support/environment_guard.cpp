@@ -1,9 +1,9 @@
-// Compiled into every test program: changing the environment while a second thread runs is undefined behaviour
-// (glibc's getenv on that thread may read an array setenv has just freed), and the crash it causes comes rarely
-// and passes on a rerun. So setenv, unsetenv, putenv and clearenv, whoever calls them (a test, the program's own
-// code, Qt's qputenv), end the program at once, naming the variable, unless this is the only thread or the call
-// would change nothing. A test sets what it needs before the application object exists (support/TestProcess.h)
-// or stands in for the program's own variables (support/StandIn.h).
+// Compiled into every test program, benchmark and fuzz target: changing the environment while a second thread
+// runs is undefined behaviour (glibc's getenv on that thread may read an array setenv has just freed), and the
+// crash it causes comes rarely and passes on a rerun. So setenv, unsetenv, putenv and clearenv, whoever calls them
+// (a test, the program's own code, Qt's qputenv), end the program at once, naming the variable, unless this is the
+// only thread or the call would change nothing. A test sets what it needs before the application object exists
+// (support/TestProcess.h) or stands in for the program's own variables (support/StandIn.h).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,9 +59,12 @@ bool alreadyIs(const char* name, const char* value)
     return value ? current && std::strcmp(current, value) == 0 : current == nullptr;
 }
 
+#ifndef OSTREVA_GUARD_WITHOUT_QTEST
 // QtTest's qExec sets this once its application object exists; set first here, that call changes nothing. Only
-// QtTest itself reads it.
+// QtTest itself reads it. Benchmarks and fuzz targets never run qExec, so they build without it and leave their
+// environment, and their children's, as it was.
 [[maybe_unused]] const bool kQtTestRunning = ::setenv("QT_QTESTLIB_RUNNING", "1", 1) == 0;
+#endif
 
 template <typename Function> Function next(const char* symbol)
 {
