@@ -4,6 +4,7 @@
 // still taken (grey, 8192 x 4096, as many scans as allowed). Time per picture from Google Benchmark, then the
 // peak memory growth of each beside its anchor.
 #include "BenchRatios.h"
+#include "PeakMemory.h"
 #include "media/NetworkImageDecoder.h"
 #include "support/PictureBytes.h"
 
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -121,26 +121,9 @@ BENCHMARK(BM_OrdinaryJpeg16384x4096Decoded)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_JpegScansAtTheBoundDecoded)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OrdinaryJpeg8192x4096Decoded)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Resident memory: the high-water mark is set back to the current size, then read after the work.
-qint64 statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::atoll(line.c_str() + prefix.size());
-        }
-    }
-    return 0;
-}
-
 double peakGrowthMiB(const QByteArray& bytes)
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const qint64 before = statusKb("VmRSS");
-    taken(bytes);
-    return double(statusKb("VmHWM") - before) / 1024.0;
+    return bench::peakGrowthMiB([&] { taken(bytes); });
 }
 
 void printPeaks()

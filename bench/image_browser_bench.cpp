@@ -2,6 +2,7 @@
 // full screen: the longest wait between two turns of the event loop from a message's arrival on the hub to the end
 // of the paint that shows it, per uncached turn and per zoom. Anchor: the same for a 1920 x 1080 picture.
 #include "BenchRatios.h"
+#include "BenchWait.h"
 #include "RecordingCore.h"
 #include "cast/core/DiZazaDuviriCore.h"
 #include "collab/image_share/imageBrowsingWindow.h"
@@ -20,51 +21,11 @@
 #include <string>
 
 namespace {
+using bench::PaintWatch;
+using bench::waitFor;
 using Clock = std::chrono::steady_clock;
-constexpr int kWaitMs = 30000;
 constexpr int kTurns = 8;
 constexpr int kZooms = 24;
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// Counts the paints a widget has finished.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget* widget)
-        : widget_(widget)
-    {
-        widget_->installEventFilter(this);
-    }
-    int paints() const { return paints_; }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (object != widget_ || event->type() != QEvent::Paint) {
-            return false;
-        }
-        widget_->removeEventFilter(this);
-        QCoreApplication::sendEvent(widget_, event);
-        widget_->installEventFilter(this);
-        ++paints_;
-        return true;
-    }
-
-private:
-    QWidget* widget_;
-    int paints_ = 0;
-};
 
 // The GUI thread's longest wait between two turns of its event loop, ticked by a precise 1 ms timer, while a
 // condition comes true; -1 when it never does.

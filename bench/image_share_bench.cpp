@@ -8,6 +8,8 @@
 // QImageReader).
 #include "BenchProcess.h"
 #include "BenchRatios.h"
+#include "BenchWait.h"
+#include "PeakMemory.h"
 #include "cast/connector/ZkConnectorClient.h"
 #include "cast/connector/ZkConnectorManager.h"
 #include "cast/core/DiZazaDuviri.h"
@@ -44,13 +46,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+using bench::PaintWatch;
+using bench::peakGrowthMiB;
+using bench::waitFor;
 using Clock = std::chrono::steady_clock;
 constexpr int kPort = 9100;
 constexpr int kSetSize = 16;
@@ -78,50 +82,6 @@ QByteArray jpeg(int width, int height, quint32 seed)
     image.save(&buffer, "JPEG", 90);
     return bytes;
 }
-
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-// Notes when a widget's paint has ended.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget* widget)
-        : widget_(widget)
-    {
-        widget_->installEventFilter(this);
-    }
-    Clock::time_point paintedAt() const { return paintedAt_; }
-    int paints() const { return paints_; }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (object != widget_ || event->type() != QEvent::Paint) {
-            return false;
-        }
-        widget_->removeEventFilter(this);
-        QCoreApplication::sendEvent(widget_, event);
-        widget_->installEventFilter(this);
-        paintedAt_ = Clock::now();
-        ++paints_;
-        return true;
-    }
-
-private:
-    QWidget* widget_;
-    Clock::time_point paintedAt_;
-    int paints_ = 0;
-};
 
 // The casting layer on the simulated hub, connected to one receiver whose pictures include a 4000 x 3000 JPEG.
 struct Session
@@ -506,28 +466,6 @@ void choicesAgainstLabel()
     QPixmap large;
     large.loadFromData(session().large);
     choiceAgainstLabel("ChoiceToRepaintJpeg4000x3000", "LabelRepaintJpeg4000x3000", large);
-}
-
-// Resident memory: the high-water mark is set back to the current size, then read after the work.
-qint64 statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::atoll(line.c_str() + prefix.size());
-        }
-    }
-    return 0;
-}
-
-double peakGrowthMiB(const std::function<void()>& work)
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const qint64 before = statusKb("VmRSS");
-    work();
-    return double(statusKb("VmHWM") - before) / 1024.0;
 }
 
 QByteArray svgDeclaring(int side)

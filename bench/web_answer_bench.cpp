@@ -3,6 +3,8 @@
 // outcome (Google Benchmark), then the peak memory growth of each in alternating runs, with medians.
 #include "BenchProcess.h"
 #include "BenchRatios.h"
+#include "BenchWait.h"
+#include "PeakMemory.h"
 #include "screens/connect/JoinCodeLookup.h"
 #include "update/UpdateManager.h"
 
@@ -13,9 +15,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,18 +81,6 @@ Fixture& fixture()
     return made;
 }
 
-bool waitFor(const std::function<bool()>& condition)
-{
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // One road from its request to its outcome, against the served bytes; `encoded` labels them deflate.
 void updateQuery(bool encoded)
 {
@@ -104,7 +92,7 @@ void updateQuery(bool encoded)
     QObject::connect(&manager, &UpdateManager::noUpdateAvailable, [&] { ended = true; });
     QObject::connect(&manager, &UpdateManager::updateAvailable, [&] { ended = true; });
     manager.checkForUpdates("2.0.1.9");
-    waitFor([&] { return ended; });
+    bench::waitFor([&] { return ended; }, kWaitMs);
 }
 
 void joinLookup(bool encoded)
@@ -115,7 +103,7 @@ void joinLookup(bool encoded)
     QObject::connect(&lookup, &JoinCodeLookup::failed, [&] { ended = true; });
     QObject::connect(&lookup, &JoinCodeLookup::answered, [&] { ended = true; });
     lookup.start(fixture().server.base(), "123456");
-    waitFor([&] { return ended; });
+    bench::waitFor([&] { return ended; }, kWaitMs);
 }
 
 void packageDownload(bool encoded)
@@ -127,7 +115,7 @@ void packageDownload(bool encoded)
     QObject::connect(&manager, &UpdateManager::errorOccurred, [&] { ended = true; });
     QObject::connect(&manager, &UpdateManager::downloadFinished, [&] { ended = true; });
     manager.downloadUpdate(fixture().server.base() + "/ostreva-2.0.2.0-linux-x86_64.tar.gz");
-    waitFor([&] { return ended; });
+    bench::waitFor([&] { return ended; }, kWaitMs);
 }
 
 void timed(benchmark::State& state, void (*road)(bool), bool encoded)
@@ -146,30 +134,6 @@ BENCHMARK_CAPTURE(timed, JoinLookupDeflateBomb, joinLookup, true)->Iterations(5)
 BENCHMARK_CAPTURE(timed, JoinLookupSameBytesPlain, joinLookup, false)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(timed, PackageDeflateBomb, packageDownload, true)->Iterations(5)->UseManualTime();
 BENCHMARK_CAPTURE(timed, PackageSameBytesPlain, packageDownload, false)->Iterations(5)->UseManualTime();
-
-qint64 statusKb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) {
-            return std::atoll(line.c_str() + prefix.size());
-        }
-    }
-    return 0;
-}
-
-// Resident memory: what earlier rounds freed goes back to the system, the high-water mark is set back to the
-// current size, then read after the work.
-double peakGrowthMiB(void (*road)(bool), bool encoded)
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const qint64 before = statusKb("VmRSS");
-    road(encoded);
-    return double(statusKb("VmHWM") - before) / 1024.0;
-}
 
 void printPeaks()
 {
@@ -191,8 +155,8 @@ void printPeaks()
         std::vector<double> figures;
         std::vector<double> anchors;
         for (int i = 0; i < kRounds; ++i) {
-            figures.push_back(peakGrowthMiB(line.road, true));
-            anchors.push_back(peakGrowthMiB(line.road, false));
+            figures.push_back(bench::peakGrowthMiB([&] { line.road(true); }));
+            anchors.push_back(bench::peakGrowthMiB([&] { line.road(false); }));
         }
         const double f = bench::median(figures);
         const double a = bench::median(anchors);
