@@ -23,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char name[] = "fuzz_network_image";
     static char* argv[] = { name, nullptr };
     static QCoreApplication app(argc, argv);
+    // The image handlers warn about every malformed input; hundreds of thousands of lines would only hide a crash.
+    static const QtMessageHandler quiet
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    (void)quiet;
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
 
     const PngChunkWalk::Result chunks = PngChunkWalk::walk(bytes, kFuzzMetadataBytes);
