@@ -1,10 +1,13 @@
 #pragma once
 
-// Waiting inside a benchmark for the program's own work: a condition with a deadline, and the paints a widget ends.
+// Waiting inside a benchmark for the program's own work: a condition with a deadline, the GUI thread's longest
+// gap meanwhile, and the paints a widget ends.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -21,6 +24,27 @@ inline bool waitFor(const std::function<bool()>& condition, int waitMs = 30000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// The GUI thread's longest wait between two turns of its event loop, ticked by a precise 1 ms timer, while a
+// condition comes true; -1 when it never does.
+inline double longestGuiGapMs(const std::function<bool()>& done)
+{
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    auto last = std::chrono::steady_clock::now();
+    std::chrono::duration<double, std::milli> longest { 0 };
+    const auto tick = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last));
+        last = now;
+    };
+    QObject::connect(&ticker, &QTimer::timeout, tick);
+    ticker.start();
+    const bool finished = waitFor(done);
+    tick();
+    return finished ? longest.count() : -1;
 }
 
 // Counts the paints a widget has finished and notes when the last one ended.

@@ -21,32 +21,12 @@
 #include <string>
 
 namespace {
+using bench::longestGuiGapMs;
 using bench::PaintWatch;
 using bench::waitFor;
 using Clock = std::chrono::steady_clock;
 constexpr int kTurns = 8;
 constexpr int kZooms = 24;
-
-// The GUI thread's longest wait between two turns of its event loop, ticked by a precise 1 ms timer, while a
-// condition comes true; -1 when it never does.
-double longestGuiGapMs(const std::function<bool()>& done)
-{
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    auto last = Clock::now();
-    std::chrono::duration<double, std::milli> longest { 0 };
-    const auto tick = [&] {
-        const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last));
-        last = now;
-    };
-    QObject::connect(&ticker, &QTimer::timeout, tick);
-    ticker.start();
-    const bool finished = waitFor(done);
-    tick();
-    return finished ? longest.count() : -1;
-}
 
 // Four solid quadrants, as a photograph's colours would not make any step cheaper.
 QPixmap quadrants(int width, int height)

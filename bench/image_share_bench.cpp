@@ -52,6 +52,7 @@
 #include <vector>
 
 namespace {
+using bench::longestGuiGapMs;
 using bench::PaintWatch;
 using bench::peakGrowthMiB;
 using bench::waitFor;
@@ -364,27 +365,6 @@ void printAlternating()
         std::printf("%-48s %-40s %11.1f %-2s %11.1f %-2s %8.2f\n", line.figure.c_str(), line.anchor.c_str(), f,
             line.unit.c_str(), a, line.unit.c_str(), a > 0 ? f / a : 0.0);
     }
-}
-
-// The GUI thread's longest wait between two turns of its event loop, ticked by a precise 1 ms timer, while a
-// condition comes true.
-double longestGuiGapMs(const std::function<bool()>& done)
-{
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    auto last = Clock::now();
-    std::chrono::duration<double, std::milli> longest { 0 };
-    const auto tick = [&] {
-        const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last));
-        last = now;
-    };
-    QObject::connect(&ticker, &QTimer::timeout, tick);
-    ticker.start();
-    const bool finished = waitFor(done);
-    tick();
-    return finished ? longest.count() : -1;
 }
 
 void setArrivalGaps()
