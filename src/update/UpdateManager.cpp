@@ -312,9 +312,9 @@ void UpdateManager::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     const auto found = m_downloads.find(reply);
-    if (found != m_downloads.end() && (bytesReceived > m_maxPackageBytes || bytesTotal > m_maxPackageBytes)) {
-        found->second->tooLarge = true;
-        reply->abort();
+    // The limits are checked as the package arrives (announced length and encoding by AnswerSizeLimit, the
+    // bytes written by appendData); one given up shows no more progress.
+    if (found != m_downloads.end() && (found->second->tooLarge || AnswerSizeLimit::exceeded(reply))) {
         return;
     }
     emit downloadProgress(bytesReceived, bytesTotal);
