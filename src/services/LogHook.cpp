@@ -20,10 +20,10 @@ thread_local bool t_holdsWriter = false;
 
 } // namespace
 
-void LogHook::install(const QString& logFolder)
+void LogHook::install(const QString& logFolder, WriteLog::OldFiles oldFiles)
 {
     // Made and started here before any handler may reach it, so no logging thread makes a writer of its own.
-    WriteLog::createInstance(logFolder)->initLog();
+    WriteLog::createInstance(logFolder)->initLog(oldFiles);
     {
         QWriteLocker locker(&g_writerLock);
         g_writerOpen = true;

@@ -16,8 +16,10 @@ QMutex WriteLog::m_mutex;
 namespace {
 
 const char* const kLogFolderName = "/log";
-const char* const kLogPattern = "*.log";
 const char* const kFileTimeFormat = "yyyy-MM-dd_hh-mm-ss";
+// A name fileNameFor() makes, '#' standing for an ASCII digit. Only such files count towards the limits and are
+// ever removed: the folder may hold a user's own files, or another program's when OSTREVA_LOG_DIR is shared.
+const char kLogNameShape[] = "####-##-##_##-##-##.log";
 const char* const kRecordSecondFormat = "yyyy-MM-dd hh:mm:ss";
 constexpr qint64 kMsPerSecond = 1000;
 
@@ -42,6 +44,32 @@ QString recordTime()
     text += QLatin1Char(char('0' + ms / 10 % 10));
     text += QLatin1Char(char('0' + ms % 10));
     return text;
+}
+
+bool isLogFileName(const QString& name)
+{
+    constexpr int kLength = int(sizeof(kLogNameShape)) - 1;
+    if (name.size() != kLength) {
+        return false;
+    }
+    for (int i = 0; i < kLength; ++i) {
+        const char16_t unit = name.at(i).unicode();
+        const bool fits = kLogNameShape[i] == '#' ? unit >= '0' && unit <= '9' : unit == char16_t(kLogNameShape[i]);
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program's own log files in `folder`, oldest first.
+QFileInfoList logFilesIn(const QString& folder)
+{
+    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    files.erase(std::remove_if(
+                    files.begin(), files.end(), [](const QFileInfo& file) { return !isLogFileName(file.fileName()); }),
+        files.end());
+    return files;
 }
 
 bool isControl(char16_t unit)
@@ -136,10 +164,14 @@ WriteLog::~WriteLog()
     delete m_logFile;
 }
 
-void WriteLog::initLog()
+void WriteLog::initLog(OldFiles oldFiles)
 {
     if (isRunning()) {
         return;
+    }
+    {
+        QMutexLocker locker(&m_fileLock);
+        m_oldFiles = oldFiles;
     }
     // Moved first, so the timer made in run() already calls its slot on this thread.
     moveToThread(this);
@@ -290,12 +322,25 @@ void WriteLog::run()
     }
 }
 
+void WriteLog::removeOldFiles()
+{
+    ensureLogFile();
+    QMutexLocker locker(&m_fileLock);
+    rotate();
+}
+
 void WriteLog::rotate()
 {
-    QDir folder(m_logFolder);
-    QFileInfoList entries = folder.entryInfoList({ kLogPattern }, QDir::Files, QDir::Time | QDir::Reversed);
-    while (entries.size() >= kMaxLogFiles) {
-        QFile::remove(entries.takeFirst().absoluteFilePath());
+    const QFileInfoList entries = logFilesIn(m_logFolder);
+    int count = entries.size();
+    for (const QFileInfo& entry : entries) {
+        if (count <= kMaxLogFiles) {
+            break;
+        }
+        if (!m_runFiles.contains(entry.fileName())) {
+            QFile::remove(entry.absoluteFilePath());
+            --count;
+        }
     }
 }
 
@@ -338,8 +383,7 @@ void WriteLog::makeRoomForNextFile()
     while (m_runFiles.size() >= kMaxRunFiles) {
         QFile::remove(m_logFolder + "/" + m_runFiles.takeFirst());
     }
-    const QFileInfoList entries
-        = QDir(m_logFolder).entryInfoList({ kLogPattern }, QDir::Files, QDir::Time | QDir::Reversed);
+    const QFileInfoList entries = logFilesIn(m_logFolder);
     QFileInfoList earlier;
     for (const QFileInfo& entry : entries) {
         if (!m_runFiles.contains(entry.fileName())) {
@@ -363,8 +407,11 @@ void WriteLog::ensureLogFile()
             return;
         }
         m_fileTried = true;
-        rotate();
         failure = openLogFile();
+        // After the open: this run's file is one of the seven and is never the one removed.
+        if (m_oldFiles == OldFiles::RemoveAtStart) {
+            rotate();
+        }
     }
     // Reported outside the lock: the message comes back to this writer through the message handler.
     if (!failure.isEmpty()) {

@@ -38,13 +38,24 @@ public:
 
     static constexpr const char* kLogFolderVariable = "OSTREVA_LOG_DIR";
 
+    // What the thread does with earlier runs' files when it starts. A program that may yet find itself a refused
+    // second copy keeps them until it knows it runs: the other copy's current file is among them.
+    enum class OldFiles {
+        RemoveAtStart,
+        KeepUntilAsked,
+    };
+
     // `logFolder` empty: defaultLogFolder(). Once a file holds `maxFileBytes`, the next record starts a new one.
     explicit WriteLog(
         QObject* parent = nullptr, const QString& logFolder = QString(), qint64 maxFileBytes = kMaxFileBytes);
     // Stops the thread after its last flush.
     ~WriteLog() override;
 
-    void initLog();
+    void initLog(OldFiles oldFiles = OldFiles::RemoveAtStart);
+    // The start-up cleanup: the oldest of the program's own files, never this run's, go until the folder holds
+    // kMaxLogFiles of them. Other files in the folder are left alone. Opens this run's file first when the thread
+    // has not yet. Safe from any thread.
+    void removeOldFiles();
     void writeToFile(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
     QString logFolder() const { return m_logFolder; }
@@ -73,6 +84,7 @@ protected:
     void run() override;
 
 private:
+    // The cleanup of removeOldFiles(), with the file lock held.
     void rotate();
     // The reason when the file cannot be opened, else "".
     QString openLogFile();
@@ -99,6 +111,7 @@ private:
     qint64 m_maxFileBytes = kMaxFileBytes;
     // Whether the file was tried yet; until then records stay queued.
     bool m_fileTried = false;
+    OldFiles m_oldFiles = OldFiles::RemoveAtStart;
     QString m_logFolder;
     QHash<QtMsgType, QString> m_levelTags;
     std::unique_ptr<QTimer> m_flushTimer;

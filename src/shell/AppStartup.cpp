@@ -7,6 +7,7 @@
 #include "services/FontManager.h"
 #include "services/LogHook.h"
 #include "services/Utils.h"
+#include "services/WriteLog.h"
 #include "shell/MainWindow.h"
 #include "shell/RestartRequest.h"
 
@@ -105,7 +106,8 @@ QByteArray AppStartup::scaleFactorFor(int width, int height)
 bool AppStartup::start()
 {
     m_started = true;
-    LogHook::install();
+    // Earlier runs' files stay until the lock is ours: a refused second copy would remove the running copy's file.
+    LogHook::install(QString(), WriteLog::OldFiles::KeepUntilAsked);
 
     QSurfaceFormat format;
     format.setVersion(kGlMajor, kGlMinor);
@@ -129,6 +131,7 @@ bool AppStartup::start()
                    << "); starting without the guard against a second copy";
         m_lock.reset();
     }
+    WriteLog::getInstance()->removeOldFiles();
 
     FontManager::initFontResources();
     MediaResources::ensureLoaded();

@@ -41,9 +41,10 @@ public:
     // "2.0" from 3840 wide or 2160 high, "1.5" from 2560 wide or 1440 high, else "1.0".
     static QByteArray scaleFactorFor(int width, int height);
 
-    // With the application object: log hook, surface format, lock, fonts, then the window built, shown and
-    // asked to check for updates. False when another copy runs; then the hub is shut down and the log flushed.
-    // A lock that cannot be made at all is logged and the program runs without it.
+    // With the application object: log hook, surface format, lock, the log folder's cleanup, fonts, then the window
+    // built, shown and asked to check for updates. False when another copy runs; then the hub is shut down and
+    // the log flushed, and no log file was removed. A lock that cannot be made at all is logged and the program
+    // runs without it.
     bool start();
     MainWindow* window() const { return m_window.get(); }
     // After the event loop: the window goes (service stopped, settings written), the hub shuts down, the lock

@@ -4,6 +4,7 @@
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 #include "support/CaseLabel.h"
+#include "support/LogFolderFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TestHub.h"
 
@@ -37,7 +38,7 @@ QString readAll(const QString& path)
 
 QStringList logFiles(const QString& folder)
 {
-    return QDir(folder).entryList({ "*.log" }, QDir::Files, QDir::Name);
+    return LogFolderFiles::programLogs(folder);
 }
 
 // Waits until the writer has rotated and opened its file.
@@ -58,18 +59,8 @@ bool waitForContent(const QString& path, const QString& text)
     return QTest::qWaitFor([&] { return readAll(path).contains(text); }, kWaitMs);
 }
 
-// Files earlier runs left, one short of the limit: earlier-1.log, the oldest, to earlier-N.log.
+// Files earlier runs left, one short of the limit.
 constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
-
-void writeEarlierFiles(const QTemporaryDir& folder)
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 1; i <= kEarlier; ++i) {
-        QFile file(folder.filePath(QString("earlier-%1.log").arg(i)));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
-    }
-}
 
 struct RecordCase
 {
@@ -226,55 +217,57 @@ void PrintTo(const RotationCase& c, std::ostream* out)
     *out << c.earlierLogs << " earlier, " << c.remainingEarlier << " kept";
 }
 
-class Rotation : public testing::TestWithParam<RotationCase>
+// At start, or once asked by a program that knows it is the copy that runs.
+class Rotation : public testing::TestWithParam<std::tuple<RotationCase, WriteLog::OldFiles>>
 {
 };
 
-TEST_P(Rotation, OldestGoUntilSevenWithTheNewFile)
+TEST_P(Rotation, OldestOfTheProgramsOwnGoUntilSevenWithTheNewFile)
 {
+    const auto [counts, oldFiles] = GetParam();
     QTemporaryDir folder;
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int i = 0; i < GetParam().earlierLogs; ++i) {
-        // Named against their age, so removal by time is told apart from removal by name.
-        QFile file(folder.filePath(QString("run-%1.log").arg(GetParam().earlierLogs - i, 2, 10, QChar('0'))));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.setFileTime(now.addDays(-30 + i), QFileDevice::FileModificationTime));
-    }
-    for (const char* other : { "notes.txt", "old.log.1", "keep.LOG.bak" }) {
-        QFile file(folder.filePath(other));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.setFileTime(now.addDays(-90), QFileDevice::FileModificationTime));
-    }
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), counts.earlierLogs);
+    ASSERT_NO_FATAL_FAILURE(LogFolderFiles::writeForeign(folder.path()));
 
     WriteLog writer(nullptr, folder.path());
-    writer.initLog();
+    writer.initLog(oldFiles);
     const QString newFile = QFileInfo(waitForFile(writer)).fileName();
-
-    QStringList expected;
-    for (int age = 1; age <= GetParam().remainingEarlier; ++age) {
-        expected << QString("run-%1.log").arg(age, 2, 10, QChar('0'));
+    if (oldFiles == WriteLog::OldFiles::KeepUntilAsked) {
+        EXPECT_EQ(logFiles(folder.path()).size(), counts.earlierLogs + 1);
+        writer.removeOldFiles();
     }
+
+    QStringList expected = earlier.mid(earlier.size() - counts.remainingEarlier);
     expected << newFile;
     expected.sort();
     EXPECT_EQ(logFiles(folder.path()), expected);
-    for (const char* other : { "notes.txt", "old.log.1", "keep.LOG.bak" }) {
-        EXPECT_TRUE(QFile::exists(folder.filePath(other))) << other;
-    }
+    EXPECT_EQ(LogFolderFiles::changedForeign(folder.path()), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, Rotation,
-    testing::Values(RotationCase { 10, 6 }, RotationCase { 7, 6 }, RotationCase { 6, 6 }, RotationCase { 0, 0 }));
+    testing::Combine(
+        testing::Values(RotationCase { 10, 6 }, RotationCase { 7, 6 }, RotationCase { 6, 6 }, RotationCase { 0, 0 }),
+        testing::Values(WriteLog::OldFiles::RemoveAtStart, WriteLog::OldFiles::KeepUntilAsked)),
+    [](const testing::TestParamInfo<Rotation::ParamType>& info) {
+        const RotationCase& counts = std::get<0>(info.param);
+        return std::to_string(counts.earlierLogs) + "_earlier_"
+            + (std::get<1>(info.param) == WriteLog::OldFiles::RemoveAtStart ? "at_start" : "when_asked");
+    });
 
+// Other files in the folder neither count nor go, though they are older than every log.
 TEST(SizeRotation, AFullFileGivesWayToANewOneWithinTheSevenFileLimit)
 {
     QTemporaryDir folder;
-    ASSERT_NO_FATAL_FAILURE(writeEarlierFiles(folder));
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), kEarlier);
     constexpr qint64 kFileLimit = 4096;
     const QString filler(1000, 'r');
     int records = 0;
     {
         WriteLog writer(nullptr, folder.path(), kFileLimit);
         writer.initLog();
+        // Only once the start is over: these meet the rule for a full file alone.
+        ASSERT_FALSE(waitForFile(writer).isEmpty());
+        ASSERT_NO_FATAL_FAILURE(LogFolderFiles::writeForeign(folder.path()));
         QSet<QString> used;
         // A steady stream until this run has written three files.
         const bool rolled = QTest::qWaitFor(
@@ -292,12 +285,15 @@ TEST(SizeRotation, AFullFileGivesWayToANewOneWithinTheSevenFileLimit)
 
     const QStringList files = logFiles(folder.path());
     EXPECT_EQ(files.size(), WriteLog::kMaxLogFiles) << files.join(' ').toStdString();
-    const QStringList runFiles = files.filter(QRegularExpression("^\\d{4}-"));
+    EXPECT_EQ(LogFolderFiles::changedForeign(folder.path()), QStringList());
+    QStringList runFiles = files;
+    for (const QString& name : earlier) {
+        runFiles.removeOne(name);
+    }
     ASSERT_GE(runFiles.size(), 3) << files.join(' ').toStdString();
     // The oldest earlier files made room.
-    for (int i = 1; i <= kEarlier; ++i) {
-        EXPECT_EQ(files.contains(QString("earlier-%1.log").arg(i)), i > kEarlier - (files.size() - runFiles.size()))
-            << i;
+    for (int i = 0; i < kEarlier; ++i) {
+        EXPECT_EQ(files.contains(earlier.at(i)), i >= kEarlier - (files.size() - runFiles.size())) << i;
     }
     // Nothing lost or repeated across the files, and each was left only once full.
     QStringList lines;
@@ -574,7 +570,7 @@ void toFloodWriter(QtMsgType type, const QMessageLogContext& context, const QStr
 TEST(SizeRotation, AReceiversFloodKeepsTheEarlierRunsNewestFiles)
 {
     QTemporaryDir folder;
-    ASSERT_NO_FATAL_FAILURE(writeEarlierFiles(folder));
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), kEarlier);
     TestHub::server();
     constexpr qint64 kFileLimit = 16 * 1024;
     constexpr int kRunFilesMade = WriteLog::kMaxRunFiles + 3;
@@ -613,9 +609,7 @@ TEST(SizeRotation, AReceiversFloodKeepsTheEarlierRunsNewestFiles)
     const QStringList files = logFiles(folder.path());
     EXPECT_LE(mostFiles, WriteLog::kMaxLogFiles);
     QStringList expected = opened.mid(opened.size() - WriteLog::kMaxRunFiles);
-    for (int i = kEarlier - (WriteLog::kMaxLogFiles - WriteLog::kMaxRunFiles) + 1; i <= kEarlier; ++i) {
-        expected << QString("earlier-%1.log").arg(i);
-    }
+    expected << earlier.mid(kEarlier - (WriteLog::kMaxLogFiles - WriteLog::kMaxRunFiles));
     expected.sort();
     EXPECT_EQ(files, expected);
     // What this run kept is its newest records, none lost or repeated in between.

@@ -1,8 +1,13 @@
 // The built program as a user runs it: one copy at a time for each user, a clean start after a crash, the title
-// bar's close, and the window's size on large displays. Clicks go through XTest, as a user's would.
+// bar's close, the log folder at start, and the window's size on large displays. Clicks go through XTest, as a
+// user's would.
+#include "services/WriteLog.h"
+#include "support/LogFolderFiles.h"
 #include "support/PrivateXServer.h"
+#include "support/QtPrinters.h"
 #include "support/XClient.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -21,6 +26,10 @@ constexpr int kExitMs = 30000;
 const char* const kTitle = "Ostreva";
 // The title bar's close button centre, in the window's own (unscaled) coordinates.
 const QPoint kCloseButton(800 - 1 - 10 - 16, 1 + 20);
+// The settings button's centre at the foot of the left bar, likewise; a click opens the settings menu and logs.
+const QPoint kSettingsButton(28, 570);
+const char* const kSettingsMenuRecord = "settings menu: button at";
+constexpr int kFlushMs = 15000;
 constexpr int kLogicalWidth = 800;
 const char* const kUser = "user";
 
@@ -81,12 +90,15 @@ protected:
         return window;
     }
 
-    static void clickClose(const XClient& x, unsigned long window)
+    // `spot` in the window's own (unscaled) coordinates.
+    static void clickAt(const XClient& x, unsigned long window, QPoint spot)
     {
         const QRect frame = x.geometry(window);
         const double scale = double(frame.width()) / kLogicalWidth;
-        x.click(frame.topLeft() + QPoint(qRound(kCloseButton.x() * scale), qRound(kCloseButton.y() * scale)));
+        x.click(frame.topLeft() + QPoint(qRound(spot.x() * scale), qRound(spot.y() * scale)));
     }
+
+    static void clickClose(const XClient& x, unsigned long window) { clickAt(x, window, kCloseButton); }
 
     // The title bar's close ends the copy cleanly.
     static void closeFromTitleBar(const XClient& x, unsigned long window, QProcess& process)
@@ -100,12 +112,15 @@ protected:
     {
         QString text;
         for (const QFileInfo& file : QDir(logDir(copy)).entryInfoList(QDir::Files)) {
-            QFile log(file.absoluteFilePath());
-            if (log.open(QIODevice::ReadOnly)) {
-                text += QString::fromUtf8(log.readAll());
-            }
+            text += readFile(file.absoluteFilePath());
         }
         return text;
+    }
+
+    static QString readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     QTemporaryDir m_root;
@@ -140,6 +155,97 @@ TEST_F(ProgramProcess, SecondCopyExitsWithOneAndTheFirstClosesFromItsTitleBar)
     EXPECT_FALSE(QFile::exists(lockFile()));
     // Records of the first seconds reach the file even when the run ends before the first timed flush.
     EXPECT_TRUE(logText("first").contains("Loaded font:"));
+}
+
+// Second copies started while one runs, into the same full log folder: each is refused and removes no file, so the
+// running copy's current file stays and goes on taking its records.
+TEST_F(ProgramProcess, RefusedSecondCopiesRemoveNoLogFile)
+{
+    PrivateXServer server(1920, 1080);
+    const QString display = server.display();
+    ASSERT_FALSE(display.isEmpty());
+    XClient x(display);
+    ASSERT_TRUE(x.isOpen());
+    const QString shared = logDir("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(shared, WriteLog::kMaxLogFiles - 1);
+    const QMap<QString, QString> toShared { { "OSTREVA_LOG_DIR", shared } };
+    auto first = start("first", display, kUser, toShared);
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    const QStringList before = LogFolderFiles::programLogs(shared);
+    ASSERT_EQ(before.size(), WriteLog::kMaxLogFiles) << before.join(' ').toStdString();
+    // Earlier runs' names are long past: the newest name is the running copy's.
+    const QString running = shared + "/" + before.last();
+    ASSERT_FALSE(earlier.contains(before.last()));
+
+    // Enough to have taken every earlier file and then the running copy's, had each made room for its own.
+    constexpr int kRefused = WriteLog::kMaxLogFiles + 2;
+    for (int i = 0; i < kRefused; ++i) {
+        // Each starts in a second of its own, so each has a file of its own.
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(waitUntil([&] { return QDateTime::currentSecsSinceEpoch() > second; }, 2000));
+        auto refused = start(QString("refused-%1").arg(i), display, kUser, toShared);
+        ASSERT_TRUE(refused->waitForFinished(kExitMs)) << i;
+        EXPECT_EQ(refused->exitStatus(), QProcess::NormalExit) << i;
+        EXPECT_EQ(refused->exitCode(), 1) << i;
+    }
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(x.findWindow(kTitle), window) << "a refused copy showed a window";
+
+    const QStringList after = LogFolderFiles::programLogs(shared);
+    for (const QString& name : before) {
+        EXPECT_TRUE(after.contains(name)) << name.toStdString() << " was removed";
+    }
+    // Each refused copy said why in a file of its own.
+    int refusals = 0;
+    for (const QString& name : after) {
+        refusals += readFile(shared + "/" + name).contains("程序已经在运行！") ? 1 : 0;
+    }
+    EXPECT_EQ(after.size(), before.size() + kRefused) << after.join(' ').toStdString();
+    EXPECT_EQ(refusals, kRefused);
+
+    // The running copy's records still reach its file, the early ones and those of a click made now.
+    clickAt(x, window, kSettingsButton);
+    EXPECT_TRUE(waitUntil([&] { return readFile(running).contains(kSettingsMenuRecord); }, kFlushMs))
+        << readFile(running).right(2000).toStdString();
+    EXPECT_TRUE(readFile(running).contains("Loaded font:"));
+
+    // The first click on the close button may only close the open menu.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            clickClose(x, window);
+            return first->waitForFinished(1000);
+        },
+        kExitMs));
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+// A full log folder that also holds other files: the start-up cleanup takes the program's own oldest files and
+// leaves a user's files, another program's logs and names that only look like the program's as they were.
+TEST_F(ProgramProcess, StartUpCleanupRemovesOnlyTheProgramsOwnLogs)
+{
+    PrivateXServer server(1920, 1080);
+    ASSERT_FALSE(server.display().isEmpty());
+    XClient x(server.display());
+    ASSERT_TRUE(x.isOpen());
+    const QString folder = logDir("tidy");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder, WriteLog::kMaxLogFiles + 2);
+    ASSERT_NO_FATAL_FAILURE(LogFolderFiles::writeForeign(folder));
+
+    auto program = start("tidy", server.display());
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    // The cleanup is over before the window is built.
+    QStringList kept = LogFolderFiles::programLogs(folder);
+    EXPECT_EQ(kept.size(), WriteLog::kMaxLogFiles) << kept.join(' ').toStdString();
+    for (const QString& name : earlier.mid(earlier.size() - (WriteLog::kMaxLogFiles - 1))) {
+        EXPECT_TRUE(kept.removeOne(name)) << name.toStdString();
+    }
+    EXPECT_EQ(kept.size(), 1) << "this run's file and nothing else: " << kept.join(' ').toStdString();
+    EXPECT_EQ(LogFolderFiles::changedForeign(folder), QStringList());
+    closeFromTitleBar(x, window, *program);
 }
 
 TEST_F(ProgramProcess, StartsAgainAfterBeingKilled)
