@@ -47,7 +47,8 @@ void MainWindow::onCompareImageEnd()
 
 void MainWindow::closeImageShare()
 {
-    if (m_imageBrowsingWindow != nullptr && m_imageBrowsingWindow->isVisible()) {
+    // Hidden too: a set still downloading would otherwise open the browser after the connection.
+    if (m_imageBrowsingWindow != nullptr) {
         m_imageBrowsingWindow->closeAllWidget();
     }
 }

@@ -156,6 +156,15 @@ int LoopbackHttpServer::releaseHeld()
     return answered;
 }
 
+int LoopbackHttpServer::heldOpenCount() const
+{
+    int open = 0;
+    for (const auto& entry : held_) {
+        open += entry.first && entry.first->state() == QAbstractSocket::ConnectedState ? 1 : 0;
+    }
+    return open;
+}
+
 void LoopbackHttpServer::answer(QTcpSocket* socket, const Route& route)
 {
     if (route.drop) {

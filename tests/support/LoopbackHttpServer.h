@@ -59,6 +59,8 @@ public:
     // Answers every held request now; returns how many.
     int releaseHeld();
     int heldCount() const { return held_.size(); }
+    // Held requests whose client has not given up on them.
+    int heldOpenCount() const;
     // Bytes of streamed bodies handed to the network so far.
     qint64 streamedBytes() const { return streamedBytes_; }
     // `plain` compressed as an HTTP server sends it for `coding` ("gzip" or "deflate"); else `plain` itself.

@@ -30,8 +30,10 @@ ImageListener::ImageListener(std::function<std::string()> receiverHost)
     worker_->moveToThread(thread_);
     connect(this, &ImageListener::triggerDownload, worker_, &Worker::handleDownload);
     connect(this, &ImageListener::triggerCrop, worker_, &Worker::handleCrop);
+    connect(this, &ImageListener::triggerDrop, worker_, &Worker::dropJobs);
     connect(worker_, &Worker::downloadCompleted, this, &ImageListener::handleDownloadCompleted);
     connect(worker_, &Worker::cropCompleted, this, &ImageListener::handleCropCompleted);
+    connect(worker_, &Worker::jobsDropped, this, &ImageListener::handleJobsDropped);
     connect(this, &ImageListener::compareRequested, this, &ImageListener::handleCompare, Qt::QueuedConnection);
     // The worker goes with its thread, on that thread, taking its open replies with it.
     connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -75,6 +77,13 @@ void ImageListener::release()
     worker_ = nullptr;
 }
 
+void ImageListener::dropPending()
+{
+    // Queued behind every job asked for so far, on the worker's thread; its answer comes behind their results.
+    ++dropsUnconfirmed_;
+    emit triggerDrop();
+}
+
 void ImageListener::setLimits(const Worker::Limits& limits)
 {
     if (worker_ != nullptr) {
@@ -105,6 +114,8 @@ void ImageListener::onPreviewImage(const std::string&, std::string id)
 
 void ImageListener::onShutDown(const std::string&)
 {
+    // Here, in order with the receiver's other calls: a set it offers right after the end is not dropped.
+    dropPending();
     emit signOnShutdown();
 }
 
@@ -124,7 +135,7 @@ void ImageListener::onEndCompare(const std::string&)
 
 void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> imageDataList)
 {
-    if (released_) {
+    if (released_ || dropsUnconfirmed_ > 0) {
         return;
     }
     QList<q_image> result;
@@ -138,11 +149,18 @@ void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> i
 
 void ImageListener::handleCropCompleted(QString deviceId, ImageData data)
 {
-    if (released_) {
+    if (released_ || dropsUnconfirmed_ > 0) {
         return;
     }
     const QPixmap picture = QPixmap::fromImage(data.picture, Qt::NoOpaqueDetection);
     emit signOnUpdateImageUrl(deviceId.toStdString(), q_image { data.id, data.url, picture });
+}
+
+void ImageListener::handleJobsDropped()
+{
+    --dropsUnconfirmed_;
+    // An ended share's pictures are not kept for a comparison.
+    lastSet_.clear();
 }
 
 void ImageListener::handleCompare(QString deviceId, QStringList ids)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ public:
     // and stops the thread, waiting a bounded time. A worker still busy then stops at its next step, and it and
     // its thread delete themselves when the thread ends. Safe to call twice.
     void release();
+    // Any thread, as the share ends: the sets and crops asked for so far are neither fetched further nor shown,
+    // and the last set is let go; what is asked for afterwards runs as usual.
+    void dropPending();
     // For tests: smaller limits than a screenshot's. Before release only.
     void setLimits(const Worker::Limits& limits);
 
@@ -56,6 +60,7 @@ signals:
     void signOnEndCompare();
     void triggerDownload(QString deviceId, QStringList imageInfos, QString host);
     void triggerCrop(QString deviceId, QString id, QString url);
+    void triggerDrop();
     // From the hub's thread to this object's, where the last set is.
     void compareRequested(QString deviceId, QStringList ids);
 
@@ -65,10 +70,13 @@ public slots:
 private:
     void handleCropCompleted(QString deviceId, ImageData data);
     void handleCompare(QString deviceId, QStringList ids);
+    void handleJobsDropped();
 
     QThread* thread_ = nullptr;
     Worker* worker_ = nullptr;
     QList<q_image> lastSet_;
     std::weak_ptr<ImageEditorManager> manager_;
     bool released_ = false;
+    // Drops the worker has still to confirm: until then whatever it reports belongs to a dropped job.
+    std::atomic<int> dropsUnconfirmed_ { 0 };
 };

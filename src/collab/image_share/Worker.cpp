@@ -115,6 +115,20 @@ void Worker::handleCrop(QString deviceId, QString id, QString url)
     push(std::move(job));
 }
 
+void Worker::dropJobs()
+{
+    if (reply_) {
+        // Its end reports nothing: the job it belongs to is gone.
+        reply_->disconnect(this);
+        reply_->abort();
+        reply_->deleteLater();
+        reply_.clear();
+    }
+    jobs_.clear();
+    running_ = false;
+    emit jobsDropped();
+}
+
 void Worker::push(Job job)
 {
     jobs_.push_back(std::move(job));

@@ -51,11 +51,15 @@ public slots:
     // Entries "<key>=<id>&<key>=<location>" offered by the receiver at host.
     void handleDownload(QString deviceId, QStringList imageInfos, QString host);
     void handleCrop(QString deviceId, QString id, QString url);
+    // Every job queued so far goes, its open download too; then jobsDropped. Later jobs run as usual.
+    void dropJobs();
 
 signals:
     void downloadCompleted(QString deviceId, QList<ImageData> imageDataList);
     // data is empty when the picture could not be had.
     void cropCompleted(QString deviceId, ImageData image);
+    // Nothing of the jobs dropped comes after this.
+    void jobsDropped();
 
 private:
     struct Entry

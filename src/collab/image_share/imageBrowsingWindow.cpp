@@ -101,7 +101,8 @@ void imageBrowsingWindow::initImageBrowsingWindow()
     connect(listener_.get(), &ImageListener::signOnUpdateImageUrl, this, &imageBrowsingWindow::slot_OnUpdateImageUrl);
     connect(listener_.get(), &ImageListener::signonStartCompare, this, &imageBrowsingWindow::slot_OnStartCompare);
     connect(listener_.get(), &ImageListener::signOnEndCompare, this, &imageBrowsingWindow::slot_OnEndCompare);
-    connect(listener_.get(), &ImageListener::signOnShutdown, this, &imageBrowsingWindow::closeAllWidget);
+    // The listener dropped what the share had pending already, in order with the receiver's later offers.
+    connect(listener_.get(), &ImageListener::signOnShutdown, this, &imageBrowsingWindow::closeBrowser);
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -490,6 +491,13 @@ void imageBrowsingWindow::closeShare()
 }
 
 void imageBrowsingWindow::closeAllWidget()
+{
+    // A set or crop still on its way belongs to the share that ends here.
+    listener_->dropPending();
+    closeBrowser();
+}
+
+void imageBrowsingWindow::closeBrowser()
 {
     deviceId_.clear();
     viewBar_->hide();

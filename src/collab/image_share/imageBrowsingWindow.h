@@ -49,6 +49,7 @@ public slots:
     void slot_OnUpdateImageUrl(std::string deviceId, q_image image);
     void slot_OnStartCompare(std::string deviceId, QList<q_image> imageList);
     void slot_OnEndCompare();
+    // Ends the share here: closes the browser and drops what the share still had coming.
     void closeAllWidget();
     void updateViewBar();
 
@@ -75,6 +76,7 @@ private:
     void showImageAlbumView(bool show);
     void toggleImageAlbumView();
     void closeShare();
+    void closeBrowser();
     void slot_OnStartHome();
     void placeViewBar();
     void dropMovie();
