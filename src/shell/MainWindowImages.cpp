@@ -42,7 +42,6 @@ void MainWindow::onCompareImageEnd()
         m_controlWindow->setIsCompareImage(false);
     }
     onStopMirrorContrl();
-    m_imageBrowsingWindow->show();
 }
 
 void MainWindow::closeImageShare()

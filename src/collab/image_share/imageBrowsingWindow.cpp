@@ -425,6 +425,7 @@ void imageBrowsingWindow::slot_OnUpdateImageUrl(std::string, q_image image)
 
 void imageBrowsingWindow::slot_OnStartCompare(std::string, QList<q_image>)
 {
+    comparing_ = true;
     hide();
     viewBar_->hide();
     emit signOnCompareStream();
@@ -432,7 +433,16 @@ void imageBrowsingWindow::slot_OnStartCompare(std::string, QList<q_image>)
 
 void imageBrowsingWindow::slot_OnEndCompare()
 {
+    // Only the end of a comparison under way; the browser comes back only when its share still holds a set.
+    if (!comparing_) {
+        qWarning() << "End of a comparison that is not under way: ignored";
+        return;
+    }
+    comparing_ = false;
     emit signOnEndCompareImage();
+    if (images_.isEmpty()) {
+        return;
+    }
     showFullScreen();
     QTimer::singleShot(kViewBarAfterCompareMs, this, &imageBrowsingWindow::updateViewBar);
 }

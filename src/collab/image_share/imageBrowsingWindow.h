@@ -90,6 +90,8 @@ private:
     float scale_ = 1.0f;
     QPoint offset_;
     int rotation_ = 0;
+    // A receiver's comparison hides the browser until its end.
+    bool comparing_ = false;
     QMovie* movie_ = nullptr;
     FittedPictureCache fitted_;
 

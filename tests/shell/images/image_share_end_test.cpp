@@ -250,4 +250,34 @@ TEST_F(ImageShareEnd, ASetOfferedRightAfterTheReceiversEndShows)
     EXPECT_EQ(requestedFrom(requestsBefore), QStringList { "/b1.png" });
 }
 
+// An end of comparison the browser did not see start, or whose share closed meanwhile, brings up no empty
+// browser over the screen.
+class ComparisonEnd : public ImageShareEnd, public testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(ComparisonEnd, ShowsNoEmptyBrowser)
+{
+    if (GetParam() == "ShareClosedDuringIt") {
+        offer({ { "a1", "/a1.png" } });
+        ASSERT_TRUE(shows({ "a1" }));
+        fromReceiver("onStartCompare", R"(,"list":["a1"])");
+        ASSERT_TRUE(waitUntil([&] { return !browser->isVisible(); }));
+        fromReceiver("onShutDown", "");
+    }
+    qApp->installEventFilter(&watch);
+    fromReceiver("onEndCompare", "");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(browser->isVisible());
+    EXPECT_EQ(watch.shown, QStringList());
+
+    // The next set still shows.
+    offer({ { "b1", "/b1.png" } });
+    ASSERT_TRUE(shows({ "b1" }));
+    EXPECT_EQ(watch.shown, QStringList { "imageBrowsingWindow b1" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ComparisonEnd, testing::Values("NoneStarted", "ShareClosedDuringIt"),
+    [](const auto& info) { return info.param; });
+
 } // namespace
