@@ -1,5 +1,6 @@
 // The leak checker with the test programs' settings: a leak of ours fails the program wherever it happens,
-// while the system libraries' own allocations, after opening the display, OpenGL and sound, do not.
+// while the system libraries' own allocations, after opening the display, OpenGL and sound, do not, and blocks
+// held in a loaded library's thread-local storage by running threads are neither reported nor crash the check.
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -48,7 +49,7 @@ TEST_P(LeakReport, OurLeaksFailAndOnlyThey)
 
 INSTANTIATE_TEST_SUITE_P(LeakReport, LeakReport,
     testing::Values(LeakCase { "none", false }, LeakCase { "plain", true }, LeakCase { "afterDevices", true },
-        LeakCase { "inEventLoop", true }),
+        LeakCase { "inEventLoop", true }, LeakCase { "threadLocals", false }, LeakCase { "threadLocalsAndLeak", true }),
     [](const testing::TestParamInfo<LeakCase>& info) { return std::string(info.param.mode); });
 
 } // namespace

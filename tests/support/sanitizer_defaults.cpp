@@ -8,11 +8,16 @@
 // So each allocation keeps only the two frames that are exact everywhere, and a leak is a system library's
 // when the code that called the allocator is one. For a longer stack while debugging, run a test with
 // ASAN_OPTIONS=malloc_context_size=30.
+//
+// The runtime's own record of the thread-local blocks of libraries loaded at run time is off. It finds a block's
+// bounds in a header this C library no longer writes: a block that starts 16 bytes into a page has its bounds read
+// from the allocator's chunk header, and the leak check's tracer crashes scanning them. Without the record the blocks
+// are still scanned, reached through the dynamic linker's allocations.
 #include <dlfcn.h>
 
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:detect_odr_violation=0:malloc_context_size=2";
+    return "detect_leaks=1:detect_odr_violation=0:malloc_context_size=2:intercept_tls_get_addr=0";
 }
 
 extern "C" const char* __lsan_default_options()
