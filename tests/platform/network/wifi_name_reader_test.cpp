@@ -149,9 +149,10 @@ struct SysfsCase
     QNetworkInterface::InterfaceType type;
 };
 
+// The name and the type Qt gave: one name is tried under two types.
 void PrintTo(const SysfsCase& c, std::ostream* out)
 {
-    *out << c.name;
+    *out << c.name << " as type " << int(c.qtType);
 }
 
 class WirelessBySysfs : public testing::TestWithParam<SysfsCase>
