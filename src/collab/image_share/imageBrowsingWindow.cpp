@@ -433,14 +433,14 @@ void imageBrowsingWindow::slot_OnStartCompare(std::string, QList<q_image>)
 
 void imageBrowsingWindow::slot_OnEndCompare()
 {
-    // Only the end of a comparison under way; the browser comes back only when its share still holds a set.
+    // Only the end of a comparison under way; the browser comes back only while its share is open.
     if (!comparing_) {
         qWarning() << "End of a comparison that is not under way: ignored";
         return;
     }
     comparing_ = false;
     emit signOnEndCompareImage();
-    if (images_.isEmpty()) {
+    if (deviceId_.empty()) {
         return;
     }
     showFullScreen();
