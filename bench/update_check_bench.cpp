@@ -2,7 +2,7 @@
 // million harmless entries and one whose single entry of 100 GiB of zeros (104 MB on the wire) takes long to list.
 // Each goes the whole road, from the download to the outcome, with the real installer; the figures are the GUI
 // thread's longest gap and the peak memory growth. Anchor: the same bytes over the same road with a check that
-// answers at once, so what remains is the check's own share.
+// answers at once, so what remains is the check's own share; beside them the check of a package as a real one.
 #include "BenchRatios.h"
 #include "BenchWait.h"
 #include "PeakMemory.h"
@@ -77,11 +77,14 @@ public:
 struct Fixture
 {
     Fixture()
-        : manyEntries(service.serve("/many.tar.gz", HostilePackage::manyEntries(kManyEntries)))
+        : plain(service.serve("/plain.tar.gz", HostilePackage::manyEntries(0)))
+        , manyEntries(service.serve("/many.tar.gz", HostilePackage::manyEntries(kManyEntries)))
         , slowToList(service.serve("/slow.tar.gz", HostilePackage::slowToList(kZeroMiB)))
     {
     }
     ServiceThread service;
+    // The three entries a real package holds.
+    QString plain;
     QString manyEntries;
     QString slowToList;
     QTemporaryDir work;
@@ -135,6 +138,10 @@ void BM_Check(benchmark::State& state, QString Fixture::*package, bool realCheck
     state.SetLabel(outcome);
 }
 
+BENCHMARK_CAPTURE(BM_Check, PlainLongestGuiGap, &Fixture::plain, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Check, ManyEntriesLongestGuiGap, &Fixture::manyEntries, true)
     ->Iterations(1)
     ->UseManualTime()
@@ -158,7 +165,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // Every refusal is logged; the figures are what matters here.
     QLoggingCategory::setFilterRules("*.debug=false\n*.warning=false\n*.info=false");
-    fixture();
+    // The first road of each size pays one-off costs (the network's buffers, the worker, tar's first start).
+    std::string outcome;
+    road(fixture().plain, true, &outcome);
+    road(fixture().manyEntries, false, &outcome);
+    road(fixture().slowToList, false, &outcome);
     const int result = bench::runWithRatios(argc, argv,
         { { "BM_Check/ManyEntriesLongestGuiGap/iterations:1/manual_time",
               "BM_Check/ManyEntriesNoCheckLongestGuiGap/iterations:1/manual_time" },
