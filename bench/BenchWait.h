@@ -27,8 +27,8 @@ inline bool waitFor(const std::function<bool()>& condition, int waitMs = 30000)
 }
 
 // The GUI thread's longest wait between two turns of its event loop, ticked by a precise 1 ms timer, while a
-// condition comes true; -1 when it never does.
-inline double longestGuiGapMs(const std::function<bool()>& done)
+// condition comes true; -1 when it never does within `waitMs`.
+inline double longestGuiGapMs(const std::function<bool()>& done, int waitMs = 30000)
 {
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
@@ -42,7 +42,7 @@ inline double longestGuiGapMs(const std::function<bool()>& done)
     };
     QObject::connect(&ticker, &QTimer::timeout, tick);
     ticker.start();
-    const bool finished = waitFor(done);
+    const bool finished = waitFor(done, waitMs);
     tick();
     return finished ? longest.count() : -1;
 }

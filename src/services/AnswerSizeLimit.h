@@ -16,6 +16,8 @@ public:
     static void prepare(QNetworkRequest& request);
     // Aborts `reply` as soon as it comes encoded, or its announced length or its unread bytes pass `maxBytes`.
     static void arm(QNetworkReply* reply, qint64 maxBytes);
-    // Whether arm() gave `reply` up.
+    // Whether arm() gave `reply` up, for its size or its encoding.
     static bool exceeded(const QNetworkReply* reply);
+    // Whether it was for its encoding (then its Content-Encoding header says which).
+    static bool cameEncoded(const QNetworkReply* reply);
 };

@@ -93,13 +93,15 @@ void MainWindow::showUpdateInfo()
     if (result != QDialog::Accepted) {
         return;
     }
-    QString failure;
-    if (m_updateManager->installPackage(m_updateFilePath, m_updateVersion, &failure)) {
-        // Asked again: the first request comes before the main event loop runs.
-        QTimer::singleShot(kQuitAfterInstallMs, qApp, &QCoreApplication::quit);
-        return;
-    }
-    showUpdateFailure(failure);
+    m_updateManager->installPackage(
+        m_updateFilePath, m_updateVersion, this, [this](bool started, const QString& failure) {
+            if (started) {
+                // Asked again: the first request may come before the main event loop runs.
+                QTimer::singleShot(kQuitAfterInstallMs, qApp, &QCoreApplication::quit);
+                return;
+            }
+            showUpdateFailure(failure);
+        });
 }
 
 void MainWindow::showUpdateFailure(const QString& reason)

@@ -325,12 +325,15 @@ void AboutWidget::onDownloadFinished(QString filePath, QString version, bool isF
 
 void AboutWidget::install(const QString& filePath, const QString& version)
 {
-    QString failure;
-    if (!m_updateManager->installPackage(filePath, version, &failure)) {
+    // One install at a time: the button comes back with the reason if the step does not start.
+    m_checkButton->setEnabled(false);
+    m_updateManager->installPackage(filePath, version, this, [this](bool started, const QString& failure) {
+        if (started) {
+            QCoreApplication::quit();
+            return;
+        }
         enter(State::Error, failure);
-        return;
-    }
-    QCoreApplication::quit();
+    });
 }
 
 void AboutWidget::openPage(const char* page)

@@ -17,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -28,6 +29,8 @@ struct UpdateManager::Download
     Offer offer;
     QTemporaryFile file;
     QCryptographicHash hash { QCryptographicHash::Sha256 };
+    // The file's name once the package has come whole, taken from the last address it came from.
+    QString name;
     bool tooLarge = false;
     bool writeFailed = false;
 };
@@ -89,6 +92,18 @@ bool isHexDigest(const QString& text)
     return hex.match(text).hasMatch();
 }
 
+// `work` on `worker`, then `done` with its result on `receiver`'s thread. The receiver owns the worker, whose
+// destructor waits for the work: a result never finds it gone.
+template <typename Work, typename Done> void runOnWorker(QThreadPool& worker, QObject* receiver, Work work, Done done)
+{
+    worker.start([receiver, work, done]() mutable {
+        const auto result = work();
+        // Moved, not copied: what `done` holds is only ever copied on the receiver's thread.
+        QMetaObject::invokeMethod(
+            receiver, [done = std::move(done), result] { done(result); }, Qt::QueuedConnection);
+    });
+}
+
 } // namespace
 
 UpdateManager* UpdateManager::getInstance()
@@ -102,6 +117,8 @@ UpdateManager::UpdateManager(QObject* parent)
     , m_networkManager(new QNetworkAccessManager(this))
     , m_downloadDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation))
 {
+    // One at a time: an install step never overlaps a check.
+    m_worker.setMaxThreadCount(1);
 }
 
 UpdateManager::~UpdateManager() = default;
@@ -123,12 +140,12 @@ void UpdateManager::setPackageInstaller(std::shared_ptr<IPackageInstaller> insta
     m_installer = std::move(installer);
 }
 
-IPackageInstaller& UpdateManager::installer()
+std::shared_ptr<IPackageInstaller> UpdateManager::installer()
 {
     if (!m_installer) {
         m_installer = DefaultPlatform::createPackageInstaller();
     }
-    return *m_installer;
+    return m_installer;
 }
 
 QString UpdateManager::serviceUrl() const
@@ -347,82 +364,111 @@ void UpdateManager::appendData(QNetworkReply* reply, Download& download)
     }
 }
 
-void UpdateManager::onDownloadFinished()
+void UpdateManager::endDownload()
 {
     m_downloadDone = true;
     m_isDownloading = false;
+}
+
+void UpdateManager::onDownloadFinished()
+{
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     if (!reply) {
+        endDownload();
         emit errorOccurred(QString());
         return;
     }
     reply->deleteLater();
     const auto found = m_downloads.find(reply);
     if (found == m_downloads.end()) {
+        endDownload();
         return;
     }
-    const std::unique_ptr<Download> download = std::move(found->second);
+    const std::shared_ptr<Download> download = std::move(found->second);
     m_downloads.erase(found);
     if (reply->error() == QNetworkReply::NoError) {
         appendData(reply, *download);
     }
-
     QString error;
-    const QString path = saveDownload(reply, *download, &error);
-    if (path.isEmpty()) {
+    if (!acceptDownload(reply, *download, &error)) {
+        endDownload();
         emit errorOccurred(error);
         return;
     }
-    qInfo() << "Update package saved:" << path;
-    emit downloadFinished(path, download->offer.version, download->offer.isForceUpdate);
+    // Still downloading until the contents are checked, which happens on the worker.
+    const std::shared_ptr<IPackageInstaller> checker = installer();
+    const QString path = download->file.fileName();
+    runOnWorker(
+        m_worker, this, [checker, path] { return checker->check(path); },
+        [this, download](bool passed) { onPackageChecked(*download, passed); });
 }
 
-QString UpdateManager::saveDownload(QNetworkReply* reply, Download& download, QString* error)
+bool UpdateManager::acceptDownload(QNetworkReply* reply, Download& download, QString* error)
 {
     const QString cannotSave = tr("Could not save update file");
-    const QString damaged = tr("The update package is damaged");
+    if (AnswerSizeLimit::cameEncoded(reply)) {
+        // Never inflated, so its size says nothing: the answer itself is unusable.
+        qWarning().noquote() << QStringLiteral("Update package came with Content-Encoding %1: given up")
+                                    .arg(QString::fromLatin1(reply->rawHeader("Content-Encoding").left(40)));
+        *error = tr("Invalid response format");
+        return false;
+    }
     if (download.tooLarge || AnswerSizeLimit::exceeded(reply)) {
         qWarning() << "Update package larger than" << m_maxPackageBytes << "bytes";
         *error = tr("The update package is too large");
-        return {};
+        return false;
     }
     if (download.writeFailed) {
         *error = cannotSave;
-        return {};
+        return false;
     }
     if (reply->error() != QNetworkReply::NoError) {
         qDebug() << reply->errorString();
         *error = reply->errorString();
-        return {};
+        return false;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
         qWarning() << "Update download ended with status" << status;
         *error = tr("Network Error");
-        return {};
+        return false;
     }
-    const QString name = cleanFileName(reply->url());
-    if (name.isEmpty() || !download.file.flush()) {
+    download.name = cleanFileName(reply->url());
+    if (download.name.isEmpty() || !download.file.flush()) {
         qWarning() << "Cannot save the update package as" << reply->url().toString();
         *error = cannotSave;
-        return {};
+        return false;
     }
     const QString digest = QString::fromLatin1(download.hash.result().toHex());
     if (download.offer.sha256.isEmpty()) {
         qInfo() << "Update package has no digest to check; sha256" << digest;
     } else if (download.offer.sha256.compare(digest, Qt::CaseInsensitive) != 0) {
         qWarning() << "Update package digest" << digest << "differs from" << download.offer.sha256;
-        *error = damaged;
-        return {};
+        *error = tr("The update package is damaged");
+        return false;
     }
     download.file.close();
-    if (!installer().check(download.file.fileName())) {
-        *error = damaged;
-        return {};
+    return true;
+}
+
+void UpdateManager::onPackageChecked(Download& download, bool passed)
+{
+    endDownload();
+    QString error = tr("The update package is damaged");
+    const QString path = passed ? savePackage(download, &error) : QString();
+    if (path.isEmpty()) {
+        emit errorOccurred(error);
+        return;
     }
+    qInfo() << "Update package saved:" << path;
+    emit downloadFinished(path, download.offer.version, download.offer.isForceUpdate);
+}
+
+QString UpdateManager::savePackage(Download& download, QString* error)
+{
     // Never replaces a file: an earlier package of the same name may be the one recorded.
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const QString target = QDir(m_downloadDir).filePath(candidateName(name, attempt));
+        const QString target = QDir(m_downloadDir).filePath(candidateName(download.name, attempt));
         if (QFileInfo::exists(target)) {
             continue;
         }
@@ -432,21 +478,32 @@ QString UpdateManager::saveDownload(QNetworkReply* reply, Download& download, QS
         }
     }
     qWarning() << "Cannot rename the update package into" << m_downloadDir << download.file.errorString();
-    *error = cannotSave;
+    *error = tr("Could not save update file");
     return {};
 }
 
-bool UpdateManager::installPackage(const QString& filePath, const QString& version, QString* failure)
+void UpdateManager::installPackage(const QString& filePath, const QString& version, QObject* receiver,
+    std::function<void(bool started, const QString& failure)> done)
 {
     qInfo() << "Installing update" << version << "from" << filePath;
-    const IPackageInstaller::Outcome outcome = installer().install(filePath, version);
-    if (outcome == IPackageInstaller::Outcome::Started) {
-        QCoreApplication::quit();
-        return true;
-    }
-    if (failure) {
-        *failure = outcome == IPackageInstaller::Outcome::Damaged ? tr("The update package is damaged")
-                                                                  : tr("Could not install update");
-    }
-    return false;
+    const std::shared_ptr<IPackageInstaller> step = installer();
+    const QPointer<QObject> guard(receiver);
+    runOnWorker(
+        m_worker, this, [step, filePath, version] { return step->install(filePath, version); },
+        [guard, done](IPackageInstaller::Outcome outcome) {
+            // The step waits for this process to end, whoever asked for it.
+            if (outcome == IPackageInstaller::Outcome::Started) {
+                QCoreApplication::quit();
+            }
+            if (!guard) {
+                return;
+            }
+            if (outcome == IPackageInstaller::Outcome::Started) {
+                done(true, QString());
+            } else {
+                done(false,
+                    outcome == IPackageInstaller::Outcome::Damaged ? tr("The update package is damaged")
+                                                                   : tr("Could not install update"));
+            }
+        });
 }

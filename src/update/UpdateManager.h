@@ -2,12 +2,15 @@
 
 // The one object through which the program updates itself: asks the update service for a newer version,
 // downloads the package it names into the download folder, and hands a downloaded package to the install
-// step. Shows nothing; reports through its signals. Main thread only.
+// step. Shows nothing; reports through its signals. Main thread only; the installer's checks and its install
+// step run on a worker thread of its own, so a package that takes long to read never holds the window.
 #include "platform/update/IPackageInstaller.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -41,9 +44,11 @@ public:
     QString getDownloadingVersion() const;
     // A network change marks the download as ended; a running request still ends as usual.
     void setDownloadStatus(bool downloading, bool done);
-    // Starts the install step; on success asks the application to quit. On failure the translated reason
-    // goes to `failure` and the program runs on.
-    bool installPackage(const QString& filePath, const QString& version, QString* failure = nullptr);
+    // Starts the install step, which checks the package again first; once it has started, asks the application
+    // to quit. Then `done` gets true, or false and the translated reason (the program runs on); it runs later on
+    // this thread, and only while `receiver` lives.
+    void installPackage(const QString& filePath, const QString& version, QObject* receiver,
+        std::function<void(bool started, const QString& failure)> done);
 
     // Tests: the service base instead of OSTREVA_UPDATE_URL, where packages go, limits and the installer.
     void setServiceUrl(const QString& baseUrl);
@@ -78,8 +83,11 @@ private:
     void armIdleTimer(QNetworkReply* reply, int idleMs);
     void onDownloadData(QNetworkReply* reply);
     void appendData(QNetworkReply* reply, Download& download);
-    QString saveDownload(QNetworkReply* reply, Download& download, QString* error);
-    IPackageInstaller& installer();
+    bool acceptDownload(QNetworkReply* reply, Download& download, QString* error);
+    void onPackageChecked(Download& download, bool passed);
+    QString savePackage(Download& download, QString* error);
+    void endDownload();
+    std::shared_ptr<IPackageInstaller> installer();
 
     QNetworkAccessManager* m_networkManager = nullptr;
     QString m_currentVersion;
@@ -99,4 +107,6 @@ private:
     QHash<QString, Offer> m_offers;
     QString m_downloadingVersion;
     std::map<QNetworkReply*, std::unique_ptr<Download>> m_downloads;
+    // Last, so it is the first to go: its destructor waits for a running check or install step.
+    QThreadPool m_worker;
 };

@@ -84,14 +84,23 @@ protected:
         writeFile(path, "package");
         return path;
     }
-    // Clicks the main button inside an event loop; true when the click asked the application to quit.
+    // Clicks the main button inside an event loop; true when the click asked the application to quit, false once
+    // the box shows why it did not (or at the time limit).
     bool clickQuits()
     {
         QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (box->state() == AboutWidget::State::Error) {
+                loop.exit(7);
+            }
+        });
         QTimer::singleShot(0, &loop, [&] {
             click(mainButton());
-            QTimer::singleShot(0, &loop, [&] { loop.exit(7); });
+            enabledWhileInstalling = mainButton()->isEnabled();
+            poll.start(5);
         });
+        QTimer::singleShot(kWaitMs, &loop, [&] { loop.exit(8); });
         return loop.exec() == 0;
     }
     // The set of parts a user sees.
@@ -107,6 +116,7 @@ protected:
         return names;
     }
 
+    bool enabledWhileInstalling = true;
     TempConfigHome config;
     QTemporaryDir work;
     QWidget owner;
@@ -197,9 +207,12 @@ TEST_F(About, AWaitingPackageIsOfferedAtOnce)
         showBox();
         installer->installOutcome = c.outcome;
         EXPECT_FALSE(clickQuits()) << c.shown;
+        // No second install while the first one's step is being started.
+        EXPECT_FALSE(enabledWhileInstalling);
         EXPECT_EQ(box->state(), AboutWidget::State::Error);
         EXPECT_EQ(status(), c.shown);
         EXPECT_EQ(mainButton()->text(), "Check");
+        EXPECT_TRUE(mainButton()->isEnabled());
     }
     EXPECT_EQ(installer->installs.size(), 2);
     EXPECT_EQ(installer->installs.last(), qMakePair(path, kNew));

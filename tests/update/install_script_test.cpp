@@ -3,6 +3,7 @@
 #include "PackageFixture.h"
 #include "platform/update/linux/TarPackageInstaller.h"
 #include "support/FakeDesktopLauncher.h"
+#include "support/HostilePackage.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -120,8 +121,10 @@ bool truncated(const QString& out)
     return !bytes.isEmpty() && writeFile(out, bytes.left(bytes.size() / 2));
 }
 
-INSTANTIATE_TEST_SUITE_P(InstallScript, RefusedPackage,
-    ::testing::Values(BadPackage { "truncated", truncated },
+// Every way a package is bad; the installer's check reads no version, the script does.
+std::vector<BadPackage> badPackages()
+{
+    return { BadPackage { "truncated", truncated },
         BadPackage { "corrupt", [](const QString& out) { return writeFile(out, QByteArray(4096, '\x1f')); } },
         BadPackage { "wrong_version", [](const QString& out) { return makePackage(out, "2.0.3.0"); } },
         BadPackage { "parent_step",
@@ -148,11 +151,13 @@ INSTANTIATE_TEST_SUITE_P(InstallScript, RefusedPackage,
                          << "stray";
                 });
             } },
-        BadPackage { "no_executable",
-            [](const QString& out) {
-                return makeOddPackage(
-                    out, kNew, [](const QString& root, QStringList&) { QFile::remove(root + "/ostreva/ostreva"); });
-            } }),
+        BadPackage { "no_executable", [](const QString& out) {
+                        return makeOddPackage(out, kNew,
+                            [](const QString& root, QStringList&) { QFile::remove(root + "/ostreva/ostreva"); });
+                    } } };
+}
+
+INSTANTIATE_TEST_SUITE_P(InstallScript, RefusedPackage, ::testing::ValuesIn(badPackages()),
     [](const testing::TestParamInfo<BadPackage>& info) { return std::string(info.param.label); });
 
 TEST_F(InstallScript, LeavesEverythingWhileTheProgramStillRuns)
@@ -254,6 +259,61 @@ TEST_F(Installer, RefusesWhatCannotBeInstalled)
     // The script of a start that failed does not stay behind.
     EXPECT_FALSE(QFileInfo::exists(launcher->starts[0].folder));
 }
+
+struct CheckCase
+{
+    std::string label;
+    std::function<bool(const QString&)> make;
+    bool passes;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class PackageCheck : public Installer, public ::testing::WithParamInterface<CheckCase>
+{
+};
+
+// Both listings are read: the types from one, the names from the other.
+TEST_P(PackageCheck, TakesOnlyTheProgramsFolder)
+{
+    ASSERT_TRUE(GetParam().make(package));
+    EXPECT_EQ(installer().check(package), GetParam().passes);
+}
+
+std::function<bool(const QString&)> written(const QByteArray& bytes)
+{
+    return [bytes](const QString& out) { return writeFile(out, bytes); };
+}
+
+std::vector<CheckCase> checkCases()
+{
+    const QByteArray longest = "ostreva/" + QByteArray(3000, 'a');
+    const QByteArray tooLong = "ostreva/" + QByteArray(TarPackageInstaller::kMaxLineBytes, 'a');
+    const int filesBeside = TarPackageInstaller::kMaxEntries - 3;
+    std::vector<CheckCase> cases {
+        { "packed_by_the_script", [](const QString& out) { return makePackage(out, kNew); }, true },
+        { "most_entries", written(HostilePackage::manyEntries(filesBeside)), true },
+        { "one_entry_too_many", written(HostilePackage::manyEntries(filesBeside + 1)), false },
+        { "long_name", written(HostilePackage::withEntry(longest, '0')), true },
+        { "line_too_long", written(HostilePackage::withEntry(tooLong, '0')), false },
+        { "hard_link", written(HostilePackage::withEntry("ostreva/h", '1', "ostreva/ostreva")), false },
+        { "symbolic_link", written(HostilePackage::withEntry("ostreva/s", '2', "/etc/passwd")), false },
+        { "char_device", written(HostilePackage::withEntry("ostreva/tty", '3')), false },
+        { "fifo", written(HostilePackage::withEntry("ostreva/pipe", '6')), false },
+    };
+    for (const BadPackage& bad : badPackages()) {
+        if (std::string(bad.label) != "wrong_version") {
+            cases.push_back({ bad.label, bad.make, false });
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Installer, PackageCheck, ::testing::ValuesIn(checkCases()),
+    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.label; });
 
 TEST_F(Installer, RefusesAnInstallationItCannotReplace)
 {

@@ -2,8 +2,18 @@
 #include "PackageFixture.h"
 #include "UpdateFixture.h"
 #include "platform/update/linux/TarPackageInstaller.h"
+#include "support/FakeDesktopLauncher.h"
+#include "support/HostilePackage.h"
+#include "support/LogCapture.h"
 #include "support/QtPrinters.h"
 #include "update/AppVersion.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <optional>
+#include <type_traits>
 
 using namespace package_fixture;
 
@@ -191,9 +201,10 @@ TEST_P(RefusedDownload, SavesNothing)
 const QString kDamaged = "The update package is damaged";
 const QString kCannotSave = "Could not save update file";
 const QString kTooLarge = "The update package is too large";
+const QString kUnusable = "Invalid response format";
 
-// Sent compressed although the request asked for the bytes as they are: refused as too large, never inflated,
-// even when inflating would give back the very package.
+// Sent compressed although the request asked for the bytes as they are: an unusable answer, never inflated, even
+// when inflating would give back the very package.
 LoopbackHttpServer::Route compressed(const QByteArray& marker, const QByteArray& coding, bool chunked)
 {
     LoopbackHttpServer::Route route { 200, "application/gzip", marker };
@@ -210,10 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Download, RefusedDownload,
         Refusal { "garbage", "/p.tar.gz", { 200, "application/gzip", "not a tar archive" }, kDamaged },
         Refusal { "over_cap_declared", "/p.tar.gz", { 200, "application/gzip", "big" }, kTooLarge },
         Refusal { "over_cap_undeclared", "/p.tar.gz", { 200, "application/gzip", "big", false, true }, kTooLarge },
-        Refusal { "gzip_package", "/p.tar.gz", compressed("package", "gzip", false), kTooLarge, "right" },
-        Refusal { "deflate_package_chunked", "/p.tar.gz", compressed("package", "deflate", true), kTooLarge },
-        Refusal { "gzip_bomb", "/p.tar.gz", compressed("bomb", "gzip", false), kTooLarge },
-        Refusal { "deflate_bomb_chunked", "/p.tar.gz", compressed("bomb", "deflate", true), kTooLarge },
+        Refusal { "gzip_package", "/p.tar.gz", compressed("package", "gzip", false), kUnusable, "right" },
+        Refusal { "deflate_package_chunked", "/p.tar.gz", compressed("package", "deflate", true), kUnusable },
+        Refusal { "gzip_bomb", "/p.tar.gz", compressed("bomb", "gzip", false), kUnusable },
+        Refusal { "deflate_bomb_chunked", "/p.tar.gz", compressed("bomb", "deflate", true), kUnusable },
         Refusal { "stalled", "/p.tar.gz", { 200, "application/gzip", "package", true }, "" },
         Refusal { "redirect_without_target", "/p.tar.gz", { 302, "application/gzip", "package" }, "" },
         Refusal { "not_modified", "/p.tar.gz", { 304, "application/gzip", "" }, "Network Error" }),
@@ -229,5 +240,127 @@ TEST_F(Download, ReportsAFolderItCannotWriteIn)
     EXPECT_EQ(lastError(), kCannotSave);
     EXPECT_EQ(server.requests().last().path, UpdateManager::kQueryPath);
 }
+
+// The real installer, watched: whether the window's thread turned its event loop while each call ran.
+class WatchedInstaller : public IPackageInstaller
+{
+public:
+    static constexpr int kTurnWaitMs = 3000;
+
+    explicit WatchedInstaller(std::shared_ptr<IPackageInstaller> real)
+        : m_real(std::move(real))
+    {
+        m_ticker.setInterval(5);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+            if (m_running) {
+                m_turned = true;
+            }
+        });
+        m_ticker.start();
+    }
+    bool check(const QString& packagePath) override
+    {
+        return watch([&] { return m_real->check(packagePath); });
+    }
+    Outcome install(const QString& packagePath, const QString& version) override
+    {
+        return watch([&] { return m_real->install(packagePath, version); });
+    }
+
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> turnedDuringEveryCall { true };
+
+private:
+    template <typename Call> std::invoke_result_t<Call> watch(Call call)
+    {
+        m_running = true;
+        const auto result = call();
+        // A window that turns at all turns within this while the call still counts as running.
+        const QDeadlineTimer limit(kTurnWaitMs);
+        while (!m_turned && !limit.hasExpired()) {
+            QThread::msleep(1);
+        }
+        turnedDuringEveryCall = turnedDuringEveryCall && m_turned;
+        m_running = false;
+        m_turned = false;
+        ++calls;
+        return result;
+    }
+
+    std::shared_ptr<IPackageInstaller> m_real;
+    QTimer m_ticker;
+    std::atomic<bool> m_running { false };
+    std::atomic<bool> m_turned { false };
+};
+
+struct HostileCase
+{
+    std::string label;
+    std::function<QByteArray()> make;
+    int listLimitMs = TarPackageInstaller::kListTimeLimitMs;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+// Packages whose listing is long: refused as a damaged one, the window turning all the while.
+class HostileListing : public Download, public ::testing::WithParamInterface<HostileCase>
+{
+protected:
+    void SetUp() override
+    {
+        Download::SetUp();
+        watched = std::make_shared<WatchedInstaller>(std::make_shared<TarPackageInstaller>(
+            TarPackageInstaller::Target { work.filePath("apps/ostreva"), kProgram, 1, 1, GetParam().listLimitMs }));
+        manager.setPackageInstaller(watched);
+    }
+
+    std::shared_ptr<WatchedInstaller> watched;
+};
+
+TEST_P(HostileListing, IsRefusedWhileTheWindowTurns)
+{
+    server.setRoute("/p.tar.gz", { 200, "application/gzip", GetParam().make() });
+    LogCapture warnings(QtWarningMsg);
+    EXPECT_TRUE(download(offer("/p.tar.gz")).isEmpty());
+    EXPECT_EQ(lastError(), kDamaged);
+    EXPECT_TRUE(finished.isEmpty());
+    EXPECT_EQ(saved(), QStringList {});
+    EXPECT_EQ(watched->calls.load(), 1);
+    EXPECT_TRUE(watched->turnedDuringEveryCall);
+    bool refusalLogged = false;
+    for (const std::string& record : warnings.take()) {
+        refusalLogged |= record.find("Update package refused:") != std::string::npos;
+    }
+    EXPECT_TRUE(refusalLogged);
+}
+
+TEST_P(HostileListing, InstallIsRefusedWhileTheWindowTurns)
+{
+    const auto launcher = FakeDesktopLauncher::install();
+    ASSERT_TRUE(makeInstallation(work.filePath("apps/ostreva"), "2.0.1.9"));
+    const QString path = work.filePath(kPackageName);
+    ASSERT_TRUE(writeFile(path, GetParam().make()));
+    QObject receiver;
+    std::optional<std::pair<bool, QString>> outcome;
+    manager.installPackage(
+        path, kNew, &receiver, [&](bool started, const QString& failure) { outcome.emplace(started, failure); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, kWaitMs));
+    EXPECT_FALSE(outcome->first);
+    EXPECT_EQ(outcome->second, kDamaged);
+    EXPECT_EQ(watched->calls.load(), 1);
+    EXPECT_TRUE(watched->turnedDuringEveryCall);
+    EXPECT_TRUE(launcher->starts.isEmpty());
+    FakeDesktopLauncher::uninstall();
+}
+
+// Tens of thousands of harmless entries; a single entry of 2 GiB of zeros, 2 MiB on the wire, that tar lists
+// for far longer than the limit set here.
+INSTANTIATE_TEST_SUITE_P(Download, HostileListing,
+    ::testing::Values(HostileCase { "many_entries", [] { return HostilePackage::manyEntries(20000); } },
+        HostileCase { "slow_to_list", [] { return HostilePackage::slowToList(2048); }, 200 }),
+    [](const testing::TestParamInfo<HostileCase>& info) { return info.param.label; });
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 // Checks a downloaded package and hands it to an install step that replaces this program once it has quit.
+// Both calls may take a while (the package is read) and are made off the window's thread, one at a time.
 #include <QString>
 
 class IPackageInstaller

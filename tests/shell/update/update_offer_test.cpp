@@ -121,10 +121,10 @@ TEST_F(UpdateWindowFixture, ForcedOfferAcceptedOnNextTimesSpotInstallsAndQuits)
     });
     ASSERT_TRUE(startShell());
 
+    // The install step starts off the window's thread; once it has, the program ends.
+    EXPECT_EQ(runLoop([] {}), 0);
     ASSERT_EQ(installer->installs.size(), 1);
     EXPECT_EQ(installer->installs.first(), qMakePair(package, QString(kNewVersion)));
-    // The start-up's own quit request came before any event loop; the later one ends the program.
-    EXPECT_EQ(runLoop([] {}), 0);
     EXPECT_EQ(queryCount(), 0);
 }
 
@@ -163,9 +163,8 @@ TEST_P(FailedInstall, ShowsTheReasonAndRunsOn)
         [](QDialog* modal) { QTest::mouseClick(modal->findChild<QPushButton*>("pushButton_2"), Qt::LeftButton); });
     ASSERT_TRUE(startShell());
 
-    auto* bubble = find<QWidget>("updateBubble");
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_TRUE(bubble->isVisible());
+    QWidget* bubble = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (bubble = find<QWidget>("updateBubble")) && bubble->isVisible(); }));
     EXPECT_EQ(bubble->findChild<QLabel*>()->text(), c.shown);
     // The bubble stays up longer than a scheduled quit would wait; the loop ends only by our hand.
     constexpr int kBubbleGone = 7;

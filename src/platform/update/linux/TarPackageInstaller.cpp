@@ -3,12 +3,14 @@
 #include "platform/PlatformLayer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 static void initInstallScript()
 {
@@ -45,22 +47,64 @@ bool entriesAreSafe(const QStringList& verbose, const QStringList& names, const 
     return hasExecutable && hasPackageFile;
 }
 
-QStringList tarList(const QString& packagePath, bool verbose)
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+// One listing's lines, read as tar writes them: nothing once it holds more than kMaxEntries lines or a line
+// longer than kMaxLineBytes, fails, or is still running at `deadline`; tar is killed then.
+std::optional<QStringList> tarList(const QString& packagePath, bool verbose, const QDeadlineTimer& deadline)
 {
     QProcess tar;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C");
     tar.setProcessEnvironment(environment);
+    // Its complaints would pile up unread.
+    tar.setStandardErrorFile(QProcess::nullDevice());
     tar.start("tar", { verbose ? "-tvzf" : "-tzf", packagePath });
-    if (!tar.waitForFinished(TarPackageInstaller::kListTimeLimitMs)) {
+    const auto giveUp = [&tar](const char* reason) -> std::optional<QStringList> {
+        qWarning() << "Update package listing given up:" << reason;
         tar.kill();
         tar.waitForFinished();
-        return {};
+        return std::nullopt;
+    };
+    QStringList lines;
+    QByteArray partial;
+    for (;;) {
+        // False only once tar has ended, or at the deadline.
+        const bool more = tar.waitForReadyRead(remainingMs(deadline));
+        partial += tar.readAllStandardOutput();
+        for (int end = partial.indexOf('\n'); end >= 0; end = partial.indexOf('\n')) {
+            if (end > TarPackageInstaller::kMaxLineBytes) {
+                return giveUp("a line too long");
+            }
+            if (end > 0) {
+                lines << QString::fromUtf8(partial.left(end));
+            }
+            partial.remove(0, end + 1);
+            if (lines.size() > TarPackageInstaller::kMaxEntries) {
+                return giveUp("too many entries");
+            }
+        }
+        if (partial.size() > TarPackageInstaller::kMaxLineBytes) {
+            return giveUp("a line too long");
+        }
+        if (!more && tar.state() != QProcess::NotRunning) {
+            return giveUp("time limit");
+        }
+        if (!more) {
+            break;
+        }
     }
-    if (tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0) {
-        return {};
+    if (!partial.isEmpty()) {
+        lines << QString::fromUtf8(partial);
     }
-    return QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0
+        || lines.size() > TarPackageInstaller::kMaxEntries) {
+        return std::nullopt;
+    }
+    return lines;
 }
 
 } // namespace
@@ -98,7 +142,10 @@ bool TarPackageInstaller::check(const QString& packagePath)
         qWarning() << "Update package missing:" << packagePath;
         return false;
     }
-    const bool safe = entriesAreSafe(tarList(packagePath, true), tarList(packagePath, false), m_target.executableName);
+    const QDeadlineTimer deadline(m_target.listTimeLimitMs);
+    const std::optional<QStringList> verbose = tarList(packagePath, true, deadline);
+    const std::optional<QStringList> names = verbose ? tarList(packagePath, false, deadline) : std::nullopt;
+    const bool safe = verbose && names && entriesAreSafe(*verbose, *names, m_target.executableName);
     if (!safe) {
         qWarning() << "Update package refused:" << packagePath;
     }

@@ -12,7 +12,11 @@ class TarPackageInstaller : public IPackageInstaller
 public:
     static constexpr const char* kTopFolder = "ostreva";
     static constexpr const char* kPackageFile = "package.txt";
-    static constexpr int kListTimeLimitMs = 30000;
+    // A package holds its folder, the executable and package.txt: a listing longer than this, or with a longer
+    // line, is given up as it arrives, and so is one still running at the time limit (both listings together).
+    static constexpr int kMaxEntries = 64;
+    static constexpr int kMaxLineBytes = 4096;
+    static constexpr int kListTimeLimitMs = 20000;
     static constexpr int kWaitForExitSeconds = 60;
 
     // Where this installation lives and which process the script waits for; empty and 0 mean this program.
@@ -22,6 +26,7 @@ public:
         QString executableName;
         qint64 pid = 0;
         int waitSeconds = kWaitForExitSeconds;
+        int listTimeLimitMs = kListTimeLimitMs;
     };
 
     TarPackageInstaller();
