@@ -121,7 +121,13 @@ UpdateManager::UpdateManager(QObject* parent)
     m_worker.setMaxThreadCount(1);
 }
 
-UpdateManager::~UpdateManager() = default;
+UpdateManager::~UpdateManager()
+{
+    // The worker is waited for as it goes: a hostile package's listing must not hold up the program's end.
+    if (m_installer) {
+        m_installer->cancel();
+    }
+}
 
 void UpdateManager::setServiceUrl(const QString& baseUrl)
 {

@@ -363,4 +363,65 @@ INSTANTIATE_TEST_SUITE_P(Download, HostileListing,
         HostileCase { "slow_to_list", [] { return HostilePackage::slowToList(2048); }, 200 }),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.label; });
 
+// The real installer, with whether its check has begun and how it ended.
+class CheckWatch : public IPackageInstaller
+{
+public:
+    explicit CheckWatch(std::shared_ptr<IPackageInstaller> real)
+        : m_real(std::move(real))
+    {
+    }
+    bool check(const QString& packagePath) override
+    {
+        began = true;
+        passed = m_real->check(packagePath);
+        ended = true;
+        return passed;
+    }
+    Outcome install(const QString& packagePath, const QString& version) override
+    {
+        return m_real->install(packagePath, version);
+    }
+    void cancel() override { m_real->cancel(); }
+
+    std::atomic<bool> began { false };
+    std::atomic<bool> ended { false };
+    std::atomic<bool> passed { false };
+
+private:
+    std::shared_ptr<IPackageInstaller> m_real;
+};
+
+// The program ends while a package that takes long to list is checked: the check is given up at once, not waited
+// for until its time limit. 16 GiB of zeros take tar far longer than the moment between the check's start and
+// the end here.
+TEST_F(Download, TheProgramsEndGivesUpARunningCheck)
+{
+    server.setRoute("/p.tar.gz", { 200, "application/gzip", HostilePackage::slowToList(16 * 1024) });
+    auto ending = std::make_unique<UpdateManager>();
+    ending->setServiceUrl(server.url("").toString());
+    ending->setDownloadDir(downloads);
+    const auto watch = std::make_shared<CheckWatch>(std::make_shared<TarPackageInstaller>(
+        TarPackageInstaller::Target { work.filePath("apps/ostreva"), kProgram, 1, 1 }));
+    ending->setPackageInstaller(watch);
+    const QString address = server.url("/p.tar.gz").toString();
+    answerQuery({ { "apkVersionName", kNew }, { "apkFileUrl", address }, { "forceUpdate", false } });
+    QSignalSpy offers(ending.get(), &UpdateManager::updateAvailable);
+    ending->checkForUpdates(AppVersion::current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !offers.isEmpty(); }, kWaitMs));
+    ending->downloadUpdate(address);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch->began.load(); }, kWaitMs));
+
+    LogCapture warnings(QtWarningMsg);
+    ending.reset();
+    EXPECT_TRUE(watch->ended);
+    EXPECT_FALSE(watch->passed);
+    bool givenUp = false;
+    for (const std::string& record : warnings.take()) {
+        givenUp |= record.find("Update package listing given up: the program ends") != std::string::npos;
+    }
+    EXPECT_TRUE(givenUp);
+    EXPECT_EQ(saved(), QStringList {});
+}
+
 } // namespace

@@ -19,4 +19,6 @@ public:
     virtual bool check(const QString& packagePath) = 0;
     // Checks again, then starts the step that installs `version` from the package.
     virtual Outcome install(const QString& packagePath, const QString& version) = 0;
+    // Any thread, as the program ends: a running check gives up at once and ends refused, and so does any later one.
+    virtual void cancel() { }
 };

@@ -47,14 +47,18 @@ bool entriesAreSafe(const QStringList& verbose, const QStringList& names, const 
     return hasExecutable && hasPackageFile;
 }
 
+// How long a listing waits for output before it looks whether the program ends.
+constexpr int kCancelPollMs = 100;
+
 int remainingMs(const QDeadlineTimer& deadline)
 {
     return int(qMax<qint64>(0, deadline.remainingTime()));
 }
 
 // One listing's lines, read as tar writes them: nothing once it holds more than kMaxEntries lines or a line
-// longer than kMaxLineBytes, fails, or is still running at `deadline`; tar is killed then.
-std::optional<QStringList> tarList(const QString& packagePath, bool verbose, const QDeadlineTimer& deadline)
+// longer than kMaxLineBytes, fails, is still running at `deadline` or is `cancelled`; tar is killed then.
+std::optional<QStringList> tarList(
+    const QString& packagePath, bool verbose, const QDeadlineTimer& deadline, const std::atomic<bool>& cancelled)
 {
     QProcess tar;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,8 +76,8 @@ std::optional<QStringList> tarList(const QString& packagePath, bool verbose, con
     QStringList lines;
     QByteArray partial;
     for (;;) {
-        // False only once tar has ended, or at the deadline.
-        const bool more = tar.waitForReadyRead(remainingMs(deadline));
+        // False once tar has ended, or when a slice passed without output.
+        const bool more = tar.waitForReadyRead(qMin(kCancelPollMs, remainingMs(deadline)));
         partial += tar.readAllStandardOutput();
         for (int end = partial.indexOf('\n'); end >= 0; end = partial.indexOf('\n')) {
             if (end > TarPackageInstaller::kMaxLineBytes) {
@@ -90,11 +94,14 @@ std::optional<QStringList> tarList(const QString& packagePath, bool verbose, con
         if (partial.size() > TarPackageInstaller::kMaxLineBytes) {
             return giveUp("a line too long");
         }
-        if (!more && tar.state() != QProcess::NotRunning) {
-            return giveUp("time limit");
+        if (cancelled) {
+            return giveUp("the program ends");
         }
-        if (!more) {
+        if (!more && tar.state() == QProcess::NotRunning) {
             break;
+        }
+        if (!more && deadline.hasExpired()) {
+            return giveUp("time limit");
         }
     }
     if (!partial.isEmpty()) {
@@ -143,13 +150,19 @@ bool TarPackageInstaller::check(const QString& packagePath)
         return false;
     }
     const QDeadlineTimer deadline(m_target.listTimeLimitMs);
-    const std::optional<QStringList> verbose = tarList(packagePath, true, deadline);
-    const std::optional<QStringList> names = verbose ? tarList(packagePath, false, deadline) : std::nullopt;
+    const std::optional<QStringList> verbose = tarList(packagePath, true, deadline, m_cancelled);
+    const std::optional<QStringList> names
+        = verbose ? tarList(packagePath, false, deadline, m_cancelled) : std::nullopt;
     const bool safe = verbose && names && entriesAreSafe(*verbose, *names, m_target.executableName);
     if (!safe) {
         qWarning() << "Update package refused:" << packagePath;
     }
     return safe;
+}
+
+void TarPackageInstaller::cancel()
+{
+    m_cancelled = true;
 }
 
 bool TarPackageInstaller::installable(const QString& installDir) const

@@ -6,6 +6,7 @@
 #include "platform/update/IPackageInstaller.h"
 
 #include <QStringList>
+#include <atomic>
 
 class TarPackageInstaller : public IPackageInstaller
 {
@@ -34,6 +35,7 @@ public:
 
     bool check(const QString& packagePath) override;
     Outcome install(const QString& packagePath, const QString& version) override;
+    void cancel() override;
 
     // The script itself, as compiled in.
     static QByteArray script();
@@ -43,4 +45,5 @@ private:
     QString writeScript() const;
 
     Target m_target;
+    std::atomic<bool> m_cancelled { false };
 };
