@@ -447,6 +447,16 @@ void imageBrowsingWindow::slot_OnEndCompare()
     QTimer::singleShot(kViewBarAfterCompareMs, this, &imageBrowsingWindow::updateViewBar);
 }
 
+void imageBrowsingWindow::returnFromCompare()
+{
+    comparing_ = false;
+    if (deviceId_.empty()) {
+        return;
+    }
+    show();
+    updateViewBar();
+}
+
 void imageBrowsingWindow::updateViewBar()
 {
     placeViewBar();

@@ -52,6 +52,8 @@ public slots:
     // Ends the share here: closes the browser and drops what the share still had coming.
     void closeAllWidget();
     void updateViewBar();
+    // The user ended the comparison: back while the share is open.
+    void returnFromCompare();
 
 signals:
     void signOnCompareStream();

@@ -36,7 +36,12 @@ class BrowsingWindow : public QWidget
 public:
     int refreshed = 0;
 public slots:
-    void updateViewBar() { ++refreshed; }
+    // As the image browser does while its share is open.
+    void returnFromCompare()
+    {
+        show();
+        ++refreshed;
+    }
 };
 
 } // namespace

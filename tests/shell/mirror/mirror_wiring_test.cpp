@@ -718,6 +718,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompareEnd,
     ::testing::Values(CompareEndCase { "ByTheReceiver", false, 0 }, CompareEndCase { "ByTheUser", true, 1 }),
     CaseLabel());
 
+// The receiver closes its share during the comparison: the user's close of the mirror control window then
+// brings back no empty browser.
+TEST_F(ImageCompare, ClosingTheControlWindowAfterTheShareClosedShowsNoBrowser)
+{
+    startCompare();
+    receive("imageplayer", "onShutDown", R"({"deviceId":"r1"})");
+    click(control()->titleBar()->findChild<QPushButton*>("closeButton"));
+    EXPECT_TRUE(waitUntil([this] { return !control()->isVisible(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(browser->isVisible());
+}
+
 struct ShareAtEndCase
 {
     const char* label;

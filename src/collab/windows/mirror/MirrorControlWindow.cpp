@@ -166,8 +166,7 @@ void MirrorControlWindow::slot_CloseMirrorControl()
     if (m_isCompareImage) {
         DiZazaDuviri::getInstance()->getImageEditorManager()->endCompare(m_deviceId);
         if (m_imageBrowsingWindow) {
-            m_imageBrowsingWindow->show();
-            QMetaObject::invokeMethod(m_imageBrowsingWindow, "updateViewBar");
+            QMetaObject::invokeMethod(m_imageBrowsingWindow, "returnFromCompare");
         }
     }
     m_isCompareImage = false;
