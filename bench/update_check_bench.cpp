@@ -138,26 +138,29 @@ void BM_Check(benchmark::State& state, QString Fixture::*package, bool realCheck
     state.SetLabel(outcome);
 }
 
-BENCHMARK_CAPTURE(BM_Check, PlainLongestGuiGap, &Fixture::plain, true)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Check, ManyEntriesLongestGuiGap, &Fixture::manyEntries, true)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Check, ManyEntriesNoCheckLongestGuiGap, &Fixture::manyEntries, false)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Check, SlowToListLongestGuiGap, &Fixture::slowToList, true)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Check, SlowToListNoCheckLongestGuiGap, &Fixture::slowToList, false)
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// One run each: a road is long, and its first run has paid the one-off costs already (see main).
+void registerRoads()
+{
+    const struct
+    {
+        const char* name;
+        QString Fixture::*package;
+        bool realCheck;
+    } roads[] = {
+        { "PlainLongestGuiGap", &Fixture::plain, true },
+        { "ManyEntriesLongestGuiGap", &Fixture::manyEntries, true },
+        { "ManyEntriesNoCheckLongestGuiGap", &Fixture::manyEntries, false },
+        { "SlowToListLongestGuiGap", &Fixture::slowToList, true },
+        { "SlowToListNoCheckLongestGuiGap", &Fixture::slowToList, false },
+    };
+    for (const auto& road : roads) {
+        benchmark::RegisterBenchmark(
+            (std::string("BM_Check/") + road.name).c_str(), BM_Check, road.package, road.realCheck)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -170,6 +173,7 @@ int main(int argc, char** argv)
     road(fixture().plain, true, &outcome);
     road(fixture().manyEntries, false, &outcome);
     road(fixture().slowToList, false, &outcome);
+    registerRoads();
     const int result = bench::runWithRatios(argc, argv,
         { { "BM_Check/ManyEntriesLongestGuiGap/iterations:1/manual_time",
               "BM_Check/ManyEntriesNoCheckLongestGuiGap/iterations:1/manual_time" },

@@ -331,17 +331,7 @@ void WriteLog::removeOldFiles()
 
 void WriteLog::rotate()
 {
-    const QFileInfoList entries = logFilesIn(m_logFolder);
-    int count = entries.size();
-    for (const QFileInfo& entry : entries) {
-        if (count <= kMaxLogFiles) {
-            break;
-        }
-        if (!m_runFiles.contains(entry.fileName())) {
-            QFile::remove(entry.absoluteFilePath());
-            --count;
-        }
-    }
+    removeEarlierFiles(kMaxLogFiles, 0);
 }
 
 QString WriteLog::openLogFile()
@@ -383,6 +373,12 @@ void WriteLog::makeRoomForNextFile()
     while (m_runFiles.size() >= kMaxRunFiles) {
         QFile::remove(m_logFolder + "/" + m_runFiles.takeFirst());
     }
+    // Those make room for the next file only while the folder would pass its limit, and only down to the newest few.
+    removeEarlierFiles(kMaxLogFiles - 1, kMaxLogFiles - kMaxRunFiles);
+}
+
+void WriteLog::removeEarlierFiles(int maxFiles, int keptEarlier)
+{
     const QFileInfoList entries = logFilesIn(m_logFolder);
     QFileInfoList earlier;
     for (const QFileInfo& entry : entries) {
@@ -390,9 +386,8 @@ void WriteLog::makeRoomForNextFile()
             earlier << entry;
         }
     }
-    // Those make room only while the folder would pass its limit, and only down to the newest few.
     int count = entries.size();
-    while (count >= kMaxLogFiles && earlier.size() > kMaxLogFiles - kMaxRunFiles) {
+    while (count > maxFiles && earlier.size() > keptEarlier) {
         QFile::remove(earlier.takeFirst().absoluteFilePath());
         --count;
     }

@@ -94,6 +94,9 @@ private:
     QString rollOver();
     // Before a full file's successor opens: see kMaxRunFiles.
     void makeRoomForNextFile();
+    // Earlier runs' files of the program's own, oldest first, go while the folder holds more than `maxFiles` of its
+    // files and more than `keptEarlier` of them are earlier runs'. This run's files stay.
+    void removeEarlierFiles(int maxFiles, int keptEarlier);
     // Writes what is buffered, in order; returns whether anything was taken.
     bool flushBuffer();
 

@@ -260,15 +260,21 @@ public:
     }
     bool check(const QString& packagePath) override
     {
-        return watch([&] { return m_real->check(packagePath); });
+        began = true;
+        passed = watch([&] { return m_real->check(packagePath); });
+        return passed;
     }
     Outcome install(const QString& packagePath, const QString& version) override
     {
         return watch([&] { return m_real->install(packagePath, version); });
     }
+    void cancel() override { m_real->cancel(); }
 
     std::atomic<int> calls { 0 };
     std::atomic<bool> turnedDuringEveryCall { true };
+    // Whether a check has begun, and how the last one ended.
+    std::atomic<bool> began { false };
+    std::atomic<bool> passed { false };
 
 private:
     template <typename Call> std::invoke_result_t<Call> watch(Call call)
@@ -363,35 +369,6 @@ INSTANTIATE_TEST_SUITE_P(Download, HostileListing,
         HostileCase { "slow_to_list", [] { return HostilePackage::slowToList(2048); }, 200 }),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.label; });
 
-// The real installer, with whether its check has begun and how it ended.
-class CheckWatch : public IPackageInstaller
-{
-public:
-    explicit CheckWatch(std::shared_ptr<IPackageInstaller> real)
-        : m_real(std::move(real))
-    {
-    }
-    bool check(const QString& packagePath) override
-    {
-        began = true;
-        passed = m_real->check(packagePath);
-        ended = true;
-        return passed;
-    }
-    Outcome install(const QString& packagePath, const QString& version) override
-    {
-        return m_real->install(packagePath, version);
-    }
-    void cancel() override { m_real->cancel(); }
-
-    std::atomic<bool> began { false };
-    std::atomic<bool> ended { false };
-    std::atomic<bool> passed { false };
-
-private:
-    std::shared_ptr<IPackageInstaller> m_real;
-};
-
 // The program ends while a package that takes long to list is checked: the check is given up at once, not waited
 // for until its time limit. 16 GiB of zeros take tar far longer than the moment between the check's start and
 // the end here.
@@ -401,7 +378,7 @@ TEST_F(Download, TheProgramsEndGivesUpARunningCheck)
     auto ending = std::make_unique<UpdateManager>();
     ending->setServiceUrl(server.url("").toString());
     ending->setDownloadDir(downloads);
-    const auto watch = std::make_shared<CheckWatch>(std::make_shared<TarPackageInstaller>(
+    const auto watch = std::make_shared<WatchedInstaller>(std::make_shared<TarPackageInstaller>(
         TarPackageInstaller::Target { work.filePath("apps/ostreva"), kProgram, 1, 1 }));
     ending->setPackageInstaller(watch);
     const QString address = server.url("/p.tar.gz").toString();
@@ -414,7 +391,7 @@ TEST_F(Download, TheProgramsEndGivesUpARunningCheck)
 
     LogCapture warnings(QtWarningMsg);
     ending.reset();
-    EXPECT_TRUE(watch->ended);
+    EXPECT_EQ(watch->calls.load(), 1);
     EXPECT_FALSE(watch->passed);
     bool givenUp = false;
     for (const std::string& record : warnings.take()) {
