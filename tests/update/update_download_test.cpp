@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <type_traits>
@@ -241,6 +242,14 @@ TEST_F(Download, ReportsAFolderItCannotWriteIn)
     EXPECT_EQ(server.requests().last().path, UpdateManager::kQueryPath);
 }
 
+// Whether a record captured so far holds `text`.
+bool logged(LogCapture& capture, const std::string& text)
+{
+    const std::vector<std::string> records = capture.take();
+    return std::any_of(records.begin(), records.end(),
+        [&](const std::string& record) { return record.find(text) != std::string::npos; });
+}
+
 // The real installer, watched: whether the window's thread turned its event loop while each call ran.
 class WatchedInstaller : public IPackageInstaller
 {
@@ -336,11 +345,7 @@ TEST_P(HostileListing, IsRefusedWhileTheWindowTurns)
     EXPECT_EQ(saved(), QStringList {});
     EXPECT_EQ(watched->calls.load(), 1);
     EXPECT_TRUE(watched->turnedDuringEveryCall);
-    bool refusalLogged = false;
-    for (const std::string& record : warnings.take()) {
-        refusalLogged |= record.find("Update package refused:") != std::string::npos;
-    }
-    EXPECT_TRUE(refusalLogged);
+    EXPECT_TRUE(logged(warnings, "Update package refused:"));
 }
 
 TEST_P(HostileListing, InstallIsRefusedWhileTheWindowTurns)
@@ -393,11 +398,7 @@ TEST_F(Download, TheProgramsEndGivesUpARunningCheck)
     ending.reset();
     EXPECT_EQ(watch->calls.load(), 1);
     EXPECT_FALSE(watch->passed);
-    bool givenUp = false;
-    for (const std::string& record : warnings.take()) {
-        givenUp |= record.find("Update package listing given up: the program ends") != std::string::npos;
-    }
-    EXPECT_TRUE(givenUp);
+    EXPECT_TRUE(logged(warnings, "Update package listing given up: the program ends"));
     EXPECT_EQ(saved(), QStringList {});
 }
 
