@@ -29,22 +29,26 @@ void AudioWorker::start()
     output_ = new QAudioOutput(format_);
     // The system's default buffer holds a quarter of a second, and that much would be heard late.
     output_->setBufferSize(bytesPerMs() * kOutputBufferMs);
-    connect(output_, &QAudioOutput::stateChanged, this, [this, afterUnderrun = false](QAudio::State state) mutable {
-        // Underruns come and go with every late packet: counted, and neither they nor the resumption after them
-        // logged one by one.
-        const bool underrun = state == QAudio::IdleState && output_->error() == QAudio::UnderrunError;
-        if (!underrun && !(afterUnderrun && state == QAudio::ActiveState)) {
-            qDebug() << "Audio State:" << state;
-        }
-        afterUnderrun = underrun;
-        // An underrun leaves the output idle; whatever is pending can go at once.
-        if (state == QAudio::IdleState) {
-            if (output_->error() == QAudio::UnderrunError) {
+    connect(
+        output_, &QAudioOutput::stateChanged, this, [this, logged = QAudio::StoppedState](QAudio::State state) mutable {
+            // The sound server reports an underrun from its own thread, so the report can arrive after a write has
+            // made the output active again and cleared its error: an idle report the output no longer shows was one.
+            const bool underrun = state == QAudio::IdleState
+                && (output_->error() == QAudio::UnderrunError || output_->state() != QAudio::IdleState);
+            // Underruns come and go with every late packet: counted, and neither they nor the resumption after them
+            // logged one by one.
+            if (!underrun && state != logged) {
+                qDebug() << "Audio State:" << state;
+                logged = state;
+            }
+            if (underrun) {
                 ++underruns_;
             }
-            writePending();
-        }
-    });
+            // An underrun leaves the output idle; whatever is pending can go at once.
+            if (state == QAudio::IdleState) {
+                writePending();
+            }
+        });
     device_ = output_->start();
     retryTimer_ = new QTimer(this);
     retryTimer_->setSingleShot(true);
