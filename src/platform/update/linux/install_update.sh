@@ -1,8 +1,9 @@
 #!/bin/bash
 # Replaces an installed program folder with the one in a package once the running program has ended.
 #   install_update.sh PID WAIT_SECONDS PACKAGE INSTALL_DIR EXECUTABLE VERSION
-# The package (tar.gz) holds "ostreva/" with EXECUTABLE and package.txt. Whatever happens, the program in
-# INSTALL_DIR is started again at the end: the new one, or the untouched old one. Logs beside this script.
+# The package (tar.gz) holds "ostreva/" with EXECUTABLE and package.txt. Once the program has ended, the program in
+# INSTALL_DIR is started again: the new one, or the untouched old one when a step here fails. Whether the new one
+# runs is not checked, and nothing is rolled back after the swap. Logs beside this script.
 set -u
 
 pid=$1
