@@ -378,4 +378,40 @@ INSTANTIATE_TEST_SUITE_P(Ends, ViewBarAtTheEnd,
         BarCase { "ModeratorLostAfterComparison", End::ModeratorLost, Moment::ComparisonEnded }),
     CaseLabel());
 
+// The hub hands over the moderator role's loss, its return and a new set back to back. The loss ends the share
+// that was open or pending; the set offered after the return is no part of it and shows.
+class OfferAfterTheRoleComesBack : public ImageShareEnd, public testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(OfferAfterTheRoleComesBack, ShowsTheNewSetOnly)
+{
+    if (GetParam() == "WhileASetIsPending") {
+        offer({ { "a1", kHeld }, { "a2", "/a2.png" } });
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    } else {
+        offer({ { "a1", "/a1.png" }, { "a2", "/a2.png" } });
+        ASSERT_TRUE(shows({ "a1", "a2" }));
+    }
+    const int requestsBefore = server.requestCount();
+    qApp->installEventFilter(&watch);
+    const Envelope control("control_permissions");
+    recordHub()->injectText(
+        control("onStatusChanged", R"({"status":)" + std::to_string(ZkControlManager::kStatusCleared) + "}"));
+    recordHub()->injectText(
+        control("onStatusChanged", R"({"status":)" + std::to_string(ZkControlManager::kStatusGranted) + "}"));
+    recordHub()->injectText(Envelope("imageplayer")(
+        "onGetImageList", R"({"deviceId":"r1","list":"id=b1&path=)" + port + R"(/b1.png","host":"127.0.0.1"})"));
+    ASSERT_TRUE(recordHub()->waitDelivered());
+    EXPECT_TRUE(waitUntil([&] { return server.heldOpenCount() == 0; })) << "the open download was kept";
+    server.releaseHeld();
+    ASSERT_TRUE(shows({ "b1" }));
+    EXPECT_FALSE(browser->images().first().pixmap.isNull());
+    EXPECT_EQ(watch.shown, QStringList { "imageBrowsingWindow b1" });
+    EXPECT_EQ(requestedFrom(requestsBefore), QStringList { "/b1.png" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, OfferAfterTheRoleComesBack, testing::Values("WhileASetIsPending", "WhileASetShows"),
+    [](const auto& info) { return info.param; });
+
 } // namespace
