@@ -271,7 +271,7 @@ void BM_SetToDownloadsDone(benchmark::State& state)
         const int before = done;
         const auto start = Clock::now();
         QMetaObject::invokeMethod(worker, "handleDownload", Qt::QueuedConnection, Q_ARG(QString, "bench"),
-            Q_ARG(QStringList, set.entries), Q_ARG(QString, "127.0.0.1"));
+            Q_ARG(QStringList, set.entries), Q_ARG(QString, "127.0.0.1"), Q_ARG(quint64, quint64(before + 1)));
         if (!waitFor([&] { return done > before; })) {
             state.SkipWithError("set not downloaded");
             break;

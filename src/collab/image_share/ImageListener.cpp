@@ -13,6 +13,15 @@ std::string connectedReceiverHost()
     const auto files = DiZazaDuviri::getInstance()->getFileManager();
     return files ? files->staticHost() : std::string();
 }
+
+// Either thread may raise it; it never goes down.
+void raiseTo(std::atomic<quint64>& value, quint64 raised)
+{
+    quint64 seen = value;
+    while (seen < raised && !value.compare_exchange_weak(seen, raised)) {
+        // seen now holds what another thread stored.
+    }
+}
 } // namespace
 
 ImageListener::ImageListener(std::function<std::string()> receiverHost)
@@ -34,6 +43,7 @@ ImageListener::ImageListener(std::function<std::string()> receiverHost)
     connect(worker_, &Worker::downloadCompleted, this, &ImageListener::handleDownloadCompleted);
     connect(worker_, &Worker::cropCompleted, this, &ImageListener::handleCropCompleted);
     connect(worker_, &Worker::jobsDropped, this, &ImageListener::handleJobsDropped);
+    connect(this, &ImageListener::jobAsked, this, &ImageListener::noteAsked);
     connect(this, &ImageListener::compareRequested, this, &ImageListener::handleCompare, Qt::QueuedConnection);
     // The worker goes with its thread, on that thread, taking its open replies with it.
     connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
@@ -79,9 +89,19 @@ void ImageListener::release()
 
 void ImageListener::dropPending()
 {
-    // Queued behind every job asked for so far, on the worker's thread; its answer comes behind their results.
-    ++dropsUnconfirmed_;
-    emit triggerDrop();
+    endUpTo(heard_);
+}
+
+void ImageListener::noteAsked(quint64 ticket)
+{
+    raiseTo(heard_, ticket);
+}
+
+void ImageListener::endUpTo(quint64 upToTicket)
+{
+    // From here on their results are not shown, whenever the worker hears of the end.
+    raiseTo(endedUpTo_, upToTicket);
+    emit triggerDrop(upToTicket);
 }
 
 void ImageListener::setLimits(const Worker::Limits& limits)
@@ -98,13 +118,18 @@ void ImageListener::onUpdateImage(const std::string& deviceId, ImageInfo::Operat
 
 void ImageListener::onUpdateImage(const std::string& deviceId, image img)
 {
-    emit triggerCrop(QString::fromStdString(deviceId), QString::fromStdString(img.id), QString::fromStdString(img.url));
+    const quint64 ticket = ++asked_;
+    emit triggerCrop(
+        QString::fromStdString(deviceId), QString::fromStdString(img.id), QString::fromStdString(img.url), ticket);
+    emit jobAsked(ticket);
 }
 
 void ImageListener::onGetImageList(const std::string& deviceId, std::string list, std::string host)
 {
-    emit triggerDownload(
-        QString::fromStdString(deviceId), QString::fromStdString(list).split(','), QString::fromStdString(host));
+    const quint64 ticket = ++asked_;
+    emit triggerDownload(QString::fromStdString(deviceId), QString::fromStdString(list).split(','),
+        QString::fromStdString(host), ticket);
+    emit jobAsked(ticket);
 }
 
 void ImageListener::onPreviewImage(const std::string&, std::string id)
@@ -115,7 +140,7 @@ void ImageListener::onPreviewImage(const std::string&, std::string id)
 void ImageListener::onShutDown(const std::string&)
 {
     // Here, in order with the receiver's other calls: a set it offers right after the end is not dropped.
-    dropPending();
+    endUpTo(asked_);
     emit signOnShutdown();
 }
 
@@ -133,9 +158,9 @@ void ImageListener::onEndCompare(const std::string&)
     emit signOnEndCompare();
 }
 
-void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> imageDataList)
+void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> imageDataList, quint64 ticket)
 {
-    if (released_ || dropsUnconfirmed_ > 0) {
+    if (released_ || ticket <= endedUpTo_) {
         return;
     }
     QList<q_image> result;
@@ -144,23 +169,25 @@ void ImageListener::handleDownloadCompleted(QString deviceId, QList<ImageData> i
         result.append(q_image { data.id, data.url, QPixmap::fromImage(data.picture, Qt::NoOpaqueDetection) });
     }
     lastSet_ = result;
+    lastSetTicket_ = ticket;
     emit signOnGetImageList(deviceId.toStdString(), result);
 }
 
-void ImageListener::handleCropCompleted(QString deviceId, ImageData data)
+void ImageListener::handleCropCompleted(QString deviceId, ImageData data, quint64 ticket)
 {
-    if (released_ || dropsUnconfirmed_ > 0) {
+    if (released_ || ticket <= endedUpTo_) {
         return;
     }
     const QPixmap picture = QPixmap::fromImage(data.picture, Qt::NoOpaqueDetection);
     emit signOnUpdateImageUrl(deviceId.toStdString(), q_image { data.id, data.url, picture });
 }
 
-void ImageListener::handleJobsDropped()
+void ImageListener::handleJobsDropped(quint64 upToTicket)
 {
-    --dropsUnconfirmed_;
-    // An ended share's pictures are not kept for a comparison.
-    lastSet_.clear();
+    // An ended share's pictures are not kept for a comparison; a set asked for after the end is.
+    if (lastSetTicket_ <= upToTicket) {
+        lastSet_.clear();
+    }
 }
 
 void ImageListener::handleCompare(QString deviceId, QStringList ids)

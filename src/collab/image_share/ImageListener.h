@@ -36,8 +36,9 @@ public:
     // and stops the thread, waiting a bounded time. A worker still busy then stops at its next step, and it and
     // its thread delete themselves when the thread ends. Safe to call twice.
     void release();
-    // Any thread, as the share ends: the sets and crops asked for so far are neither fetched further nor shown,
-    // and the last set is let go; what is asked for afterwards runs as usual.
+    // Any thread, as the share ends: the sets and crops this listener's thread has heard asked for so far are
+    // neither fetched further nor shown, and the last set is let go. What is asked for afterwards runs as usual,
+    // also when the hub asked for it before the end reached this thread.
     void dropPending();
     // For tests: smaller limits than a screenshot's. Before release only.
     void setLimits(const Worker::Limits& limits);
@@ -58,25 +59,34 @@ signals:
     void signOnUpdateImageUrl(std::string deviceId, q_image image);
     void signonStartCompare(std::string deviceId, QList<q_image> list);
     void signOnEndCompare();
-    void triggerDownload(QString deviceId, QStringList imageInfos, QString host);
-    void triggerCrop(QString deviceId, QString id, QString url);
-    void triggerDrop();
+    void triggerDownload(QString deviceId, QStringList imageInfos, QString host, quint64 ticket);
+    void triggerCrop(QString deviceId, QString id, QString url, quint64 ticket);
+    void triggerDrop(quint64 upToTicket);
+    // From the hub's thread to this object's, in order with the hub's other news there.
+    void jobAsked(quint64 ticket);
     // From the hub's thread to this object's, where the last set is.
     void compareRequested(QString deviceId, QStringList ids);
 
 public slots:
-    void handleDownloadCompleted(QString deviceId, QList<ImageData> imageDataList);
+    void handleDownloadCompleted(QString deviceId, QList<ImageData> imageDataList, quint64 ticket);
 
 private:
-    void handleCropCompleted(QString deviceId, ImageData data);
+    void handleCropCompleted(QString deviceId, ImageData data, quint64 ticket);
     void handleCompare(QString deviceId, QStringList ids);
-    void handleJobsDropped();
+    void handleJobsDropped(quint64 upToTicket);
+    void noteAsked(quint64 ticket);
+    // Any thread: every job up to that ticket belongs to an ended share.
+    void endUpTo(quint64 upToTicket);
 
     QThread* thread_ = nullptr;
     Worker* worker_ = nullptr;
     QList<q_image> lastSet_;
+    quint64 lastSetTicket_ = 0;
     std::weak_ptr<ImageEditorManager> manager_;
     bool released_ = false;
-    // Drops the worker has still to confirm: until then whatever it reports belongs to a dropped job.
-    std::atomic<int> dropsUnconfirmed_ { 0 };
+    // Jobs are numbered as they are asked for, on the hub's thread. An end acted on on this object's thread
+    // ends only the jobs it has heard of: the hub may have asked for the next share's set meanwhile.
+    std::atomic<quint64> asked_ { 0 };
+    std::atomic<quint64> heard_ { 0 };
+    std::atomic<quint64> endedUpTo_ { 0 };
 };

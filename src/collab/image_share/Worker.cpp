@@ -64,13 +64,14 @@ void Worker::cancel()
     cancelled_ = true;
 }
 
-void Worker::handleDownload(QString deviceId, QStringList imageInfos, QString host)
+void Worker::handleDownload(QString deviceId, QStringList imageInfos, QString host, quint64 ticket)
 {
-    if (cancelled_) {
+    if (cancelled_ || ticket <= endedUpTo_) {
         return;
     }
     const std::string receiverHost = receiverHost_ ? receiverHost_() : std::string();
     Job job;
+    job.ticket = ticket;
     job.deviceId = deviceId;
     // One list may name tens of thousands of entries; the rest are told once, not one by one.
     const int named = int(imageInfos.size());
@@ -97,13 +98,14 @@ void Worker::handleDownload(QString deviceId, QStringList imageInfos, QString ho
     push(std::move(job));
 }
 
-void Worker::handleCrop(QString deviceId, QString id, QString url)
+void Worker::handleCrop(QString deviceId, QString id, QString url, quint64 ticket)
 {
-    if (cancelled_) {
+    if (cancelled_ || ticket <= endedUpTo_) {
         return;
     }
     Job job;
     job.crop = true;
+    job.ticket = ticket;
     job.deviceId = deviceId;
     const QUrl address = ImageAddress::fromText(url, receiverHost_ ? receiverHost_() : std::string());
     if (address.isValid()) {
@@ -115,18 +117,24 @@ void Worker::handleCrop(QString deviceId, QString id, QString url)
     push(std::move(job));
 }
 
-void Worker::dropJobs()
+void Worker::dropJobs(quint64 upToTicket)
 {
-    if (reply_) {
+    endedUpTo_ = std::max(endedUpTo_, upToTicket);
+    const bool frontEnds = !jobs_.empty() && jobs_.front().ticket <= upToTicket;
+    if (frontEnds && reply_) {
         // Its end reports nothing: the job it belongs to is gone.
         reply_->disconnect(this);
         reply_->abort();
         reply_->deleteLater();
         reply_.clear();
     }
-    jobs_.clear();
-    running_ = false;
-    emit jobsDropped();
+    const auto ended = [upToTicket](const Job& job) { return job.ticket <= upToTicket; };
+    jobs_.erase(std::remove_if(jobs_.begin(), jobs_.end(), ended), jobs_.end());
+    emit jobsDropped(upToTicket);
+    // A job asked after the end may have waited behind a dropped one.
+    if (frontEnds) {
+        runNext();
+    }
 }
 
 void Worker::push(Job job)
@@ -248,8 +256,8 @@ void Worker::finishJob()
         return;
     }
     if (job.crop) {
-        emit cropCompleted(job.deviceId, job.done.isEmpty() ? ImageData() : job.done.first());
+        emit cropCompleted(job.deviceId, job.done.isEmpty() ? ImageData() : job.done.first(), job.ticket);
     } else {
-        emit downloadCompleted(job.deviceId, job.done);
+        emit downloadCompleted(job.deviceId, job.done, job.ticket);
     }
 }

@@ -19,6 +19,7 @@ class QNetworkReply;
 // here (NetworkImageDecoder), so the main thread only makes pixmaps. A picture that fails, is cut short, takes
 // too long or is too large is left out of its set (or gives an empty crop); a partial body never counts as a
 // picture. A set takes at most maxSetEntries entries and maxSetDecodedBytes of decoded pictures.
+// Each job carries the ticket it was asked with (counted up from 1); a share's end names the last ticket it ends.
 class Worker : public QObject
 {
     Q_OBJECT
@@ -49,17 +50,18 @@ public:
 
 public slots:
     // Entries "<key>=<id>&<key>=<location>" offered by the receiver at host.
-    void handleDownload(QString deviceId, QStringList imageInfos, QString host);
-    void handleCrop(QString deviceId, QString id, QString url);
-    // Every job queued so far goes, its open download too; then jobsDropped. Later jobs run as usual.
-    void dropJobs();
+    void handleDownload(QString deviceId, QStringList imageInfos, QString host, quint64 ticket);
+    void handleCrop(QString deviceId, QString id, QString url, quint64 ticket);
+    // Every job up to that ticket goes, its open download too, and one that arrives later is refused; then
+    // jobsDropped. Later tickets run as usual, whether queued before this or after.
+    void dropJobs(quint64 upToTicket);
 
 signals:
-    void downloadCompleted(QString deviceId, QList<ImageData> imageDataList);
+    void downloadCompleted(QString deviceId, QList<ImageData> imageDataList, quint64 ticket);
     // data is empty when the picture could not be had.
-    void cropCompleted(QString deviceId, ImageData image);
+    void cropCompleted(QString deviceId, ImageData image, quint64 ticket);
     // Nothing of the jobs dropped comes after this.
-    void jobsDropped();
+    void jobsDropped(quint64 upToTicket);
 
 private:
     struct Entry
@@ -70,6 +72,7 @@ private:
     struct Job
     {
         bool crop = false;
+        quint64 ticket = 0;
         QString deviceId;
         std::deque<Entry> entries;
         QList<ImageData> done;
@@ -94,6 +97,7 @@ private:
     std::atomic<bool> cancelled_ { false };
     QNetworkAccessManager* network_ = nullptr;
     std::deque<Job> jobs_;
+    quint64 endedUpTo_ = 0;
     bool running_ = false;
     QPointer<QNetworkReply> reply_;
 };

@@ -208,6 +208,7 @@ void imageBrowsingWindow::addImages(std::string deviceId, QList<q_image> list)
 {
     rotation_ = 0;
     deviceId_ = std::move(deviceId);
+    shareOpen_ = true;
     images_ = list;
     fitted_.clear();
     currentIndex_ = 1;
@@ -459,6 +460,10 @@ void imageBrowsingWindow::returnFromCompare()
 
 void imageBrowsingWindow::updateViewBar()
 {
+    // A late timer of a share that has ended, or a change while the browser is hidden, shows no bar of its own.
+    if (!shareOpen_ || !isVisible()) {
+        return;
+    }
     placeViewBar();
     viewBar_->show();
 }
@@ -520,6 +525,7 @@ void imageBrowsingWindow::closeAllWidget()
 void imageBrowsingWindow::closeBrowser()
 {
     deviceId_.clear();
+    shareOpen_ = false;
     viewBar_->hide();
     images_.clear();
     fitted_.clear();

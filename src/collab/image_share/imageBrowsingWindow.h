@@ -51,6 +51,7 @@ public slots:
     void slot_OnEndCompare();
     // Ends the share here: closes the browser and drops what the share still had coming.
     void closeAllWidget();
+    // Places and shows the view bar while the browser shows an open share.
     void updateViewBar();
     // The user ended the comparison: back while the share is open.
     void returnFromCompare();
@@ -94,6 +95,8 @@ private:
     int rotation_ = 0;
     // A receiver's comparison hides the browser until its end.
     bool comparing_ = false;
+    // From a set's arrival to the share's end; the view bar shows only then, over the visible browser.
+    bool shareOpen_ = false;
     QMovie* movie_ = nullptr;
     FittedPictureCache fitted_;
 

@@ -347,6 +347,23 @@ TEST_F(ImageListenerTest, CropWaitsBehindAnEarlierSetAndOffersKeepTheirOrder)
     EXPECT_EQ(order, (std::vector<std::string> { "set old", "crop c", "set new" }));
 }
 
+// The hub asks for a new set while the end of the share is on its way to the listener's thread: the end drops
+// the set pending before it, whose download is given up, and not the one asked for after it.
+TEST_F(ImageListenerTest, AnEndDropsOnlyWhatItsThreadHeardAskedForBeforeIt)
+{
+    QSignalSpy sets(listener.get(), &ImageListener::signOnGetImageList);
+    fromHub([&] { listener->onGetImageList(kDevice, located("a=old&b=$P/p/stall").toStdString(), kHost); });
+    ASSERT_TRUE(waitFor([&] { return server.requestCount("/p/stall") == 1; }));
+    // No event runs here between the hub's call and the end.
+    fromHub([&] { listener->onGetImageList(kDevice, located("a=new&b=$P/p/1.png").toStdString(), kHost); });
+    listener->dropPending();
+    ASSERT_TRUE(waitFor([&] { return sets.size() == 1; }));
+    const auto set = sets.first().at(1).value<QList<q_image>>();
+    ASSERT_EQ(set.size(), 1);
+    EXPECT_EQ(set[0].id, "new");
+    EXPECT_TRUE(server.waitUntil([&] { return server.abandoned() == 1; }, kWaitMs));
+}
+
 struct CompareCase
 {
     const char* name;

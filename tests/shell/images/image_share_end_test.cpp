@@ -3,6 +3,7 @@
 // was pending shows nothing and is fetched no further, and the next set is shown as usual.
 #include "cast/control/ZkControlManager.h"
 #include "cast/search/SearchedDevice.h"
+#include "collab/image_share/ImageListener.h"
 #include "collab/image_share/ImageShareTestKit.h"
 #include "collab/image_share/imageBrowsingWindow.h"
 #include "screens/connect/ConnectDeviceWidget.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <string>
 
 namespace {
@@ -27,6 +29,8 @@ namespace {
 // The loopback server's own address, so that the pictures are on the connected receiver's host.
 const SearchedDevice kReceiver("Board", "_zkclient._tcp", "127.0.0.1", 9000, "SN1");
 const char* const kHeld = "/held.png";
+// Longer than any delay the browser puts between a set or a comparison's end and placing its view bar.
+constexpr int kPastTheBrowsersTimersMs = 1000;
 
 enum class End { Connection, Shutdown, ModeratorLost, UserClosed };
 enum class Pending { Set, Crop, Preview };
@@ -133,6 +137,23 @@ protected:
     {
         fromReceiver(
             "onCropImage", R"(,"id":")" + id + R"(","MapCropPath":")" + port + path + R"(","host":"127.0.0.1")");
+    }
+
+    // The end as the hub hands it over; it reaches the window later, on its own.
+    std::string endText(End end) const
+    {
+        switch (end) {
+        case End::Connection:
+            return Envelope("zktclient")("onDisconnect", R"({"id":")" + connectorId + R"("})");
+        case End::Shutdown:
+            return Envelope("imageplayer")("onShutDown", R"({"deviceId":")" + connectedId + R"("})");
+        case End::ModeratorLost:
+            return Envelope("control_permissions")(
+                "onStatusChanged", R"({"status":)" + std::to_string(ZkControlManager::kStatusCleared) + "}");
+        case End::UserClosed:
+            break;
+        }
+        return {};
     }
 
     bool shows(const QStringList& ids)
@@ -278,6 +299,119 @@ TEST_P(ComparisonEnd, ShowsNoEmptyBrowser)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ComparisonEnd, testing::Values("NoneStarted", "ShareClosedDuringIt"),
+    [](const auto& info) { return info.param; });
+
+// The share ends right after the browser showed a set or came back from a comparison, before it placed its
+// view bar again: once the browser's delays are over, no window but the main one is left on the screen.
+enum class Moment { SetShown, ComparisonEnded };
+
+struct BarCase
+{
+    std::string label;
+    End end;
+    Moment moment;
+};
+
+void PrintTo(const BarCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ViewBarAtTheEnd : public ImageShareEnd, public testing::WithParamInterface<BarCase>
+{
+protected:
+    QStringList visibleWindowsBesidesTheMainOne() const
+    {
+        QStringList windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget != window() && widget->isVisible()) {
+                windows.append(QString("%1 %2 %3x%4")
+                                   .arg(widget->metaObject()->className(), widget->objectName())
+                                   .arg(widget->width())
+                                   .arg(widget->height()));
+            }
+        }
+        return windows;
+    }
+};
+
+TEST_P(ViewBarAtTheEnd, LeavesNoWindowBehind)
+{
+    const BarCase& c = GetParam();
+    // The end is handed to the hub as soon as the browser has done its part, so it arrives within its delay.
+    bool endSent = false;
+    const auto endNow = [&] {
+        endSent = true;
+        recordHub()->injectText(endText(c.end));
+    };
+    QMetaObject::Connection hook;
+    if (c.moment == Moment::SetShown) {
+        hook = QObject::connect(browser->listener().get(), &ImageListener::signOnGetImageList, browser, endNow);
+        offer({ { "a1", "/a1.png" }, { "a2", "/a2.png" } });
+    } else {
+        offer({ { "a1", "/a1.png" }, { "a2", "/a2.png" } });
+        ASSERT_TRUE(shows({ "a1", "a2" }));
+        fromReceiver("onStartCompare", R"(,"list":["a1","a2"])");
+        ASSERT_TRUE(waitUntil([&] { return !browser->isVisible(); }));
+        hook = QObject::connect(browser, &imageBrowsingWindow::signOnEndCompareImage, browser, endNow);
+        fromReceiver("onEndCompare", "");
+    }
+    ASSERT_TRUE(waitUntil([&] { return endSent && browser->images().isEmpty() && !browser->isVisible(); }));
+    QObject::disconnect(hook);
+    if (c.end == End::Connection) {
+        ASSERT_TRUE(waitUntil([&] { return window()->connectDeviceWidget()->isVisible(); }));
+    }
+
+    // Started after the browser's own delays, so it fires after them.
+    bool past = false;
+    QTimer::singleShot(kPastTheBrowsersTimersMs, Qt::PreciseTimer, browser, [&past] { past = true; });
+    ASSERT_TRUE(waitUntil([&] { return past; }));
+    EXPECT_EQ(visibleWindowsBesidesTheMainOne(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ViewBarAtTheEnd,
+    testing::Values(BarCase { "ReceiverShutDownAfterSet", End::Shutdown, Moment::SetShown },
+        BarCase { "ReceiverShutDownAfterComparison", End::Shutdown, Moment::ComparisonEnded },
+        BarCase { "ConnectionEndedAfterSet", End::Connection, Moment::SetShown },
+        BarCase { "ConnectionEndedAfterComparison", End::Connection, Moment::ComparisonEnded },
+        BarCase { "ModeratorLostAfterSet", End::ModeratorLost, Moment::SetShown },
+        BarCase { "ModeratorLostAfterComparison", End::ModeratorLost, Moment::ComparisonEnded }),
+    CaseLabel());
+
+// The hub hands over the moderator role's loss, its return and a new set back to back. The loss ends the share
+// that was open or pending; the set offered after the return is no part of it and shows.
+class OfferAfterTheRoleComesBack : public ImageShareEnd, public testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(OfferAfterTheRoleComesBack, ShowsTheNewSetOnly)
+{
+    if (GetParam() == "WhileASetIsPending") {
+        offer({ { "a1", kHeld }, { "a2", "/a2.png" } });
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    } else {
+        offer({ { "a1", "/a1.png" }, { "a2", "/a2.png" } });
+        ASSERT_TRUE(shows({ "a1", "a2" }));
+    }
+    const int requestsBefore = server.requestCount();
+    qApp->installEventFilter(&watch);
+    const Envelope control("control_permissions");
+    recordHub()->injectText(
+        control("onStatusChanged", R"({"status":)" + std::to_string(ZkControlManager::kStatusCleared) + "}"));
+    recordHub()->injectText(
+        control("onStatusChanged", R"({"status":)" + std::to_string(ZkControlManager::kStatusGranted) + "}"));
+    recordHub()->injectText(Envelope("imageplayer")(
+        "onGetImageList", R"({"deviceId":"r1","list":"id=b1&path=)" + port + R"(/b1.png","host":"127.0.0.1"})"));
+    ASSERT_TRUE(recordHub()->waitDelivered());
+    EXPECT_TRUE(waitUntil([&] { return server.heldOpenCount() == 0; })) << "the open download was kept";
+    server.releaseHeld();
+    ASSERT_TRUE(shows({ "b1" }));
+    EXPECT_FALSE(browser->images().first().pixmap.isNull());
+    EXPECT_EQ(watch.shown, QStringList { "imageBrowsingWindow b1" });
+    EXPECT_EQ(requestedFrom(requestsBefore), QStringList { "/b1.png" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, OfferAfterTheRoleComesBack, testing::Values("WhileASetIsPending", "WhileASetShows"),
     [](const auto& info) { return info.param; });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QScreen>
 
 namespace {
@@ -210,6 +211,16 @@ void MirrorControlWindow::closeEvent(QCloseEvent* event)
     // The window manager's close is the close button.
     event->ignore();
     slot_CloseMirrorControl();
+}
+
+void MirrorControlWindow::hideEvent(QHideEvent* event)
+{
+    // The pen's colour popup is a window of its own: it goes with this one, however this one is hidden (a
+    // comparison's end hides it without closing it).
+    if (m_toolbar) {
+        m_toolbar->closeColorPop();
+    }
+    QMainWindow::hideEvent(event);
 }
 
 void MirrorControlWindow::moveToolbarToBottomCentre()
