@@ -304,6 +304,16 @@ TEST_F(ProgramProcess, CopiesWithALockOfTheirOwnLeaveTheRunningCopysFile)
     const QStringList files = LogFolderFiles::programLogs(shared);
     ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
     const QString current = shared + "/" + files.first();
+    // A full folder of logs dated after the running copy's last write, however often it writes: its file is the
+    // oldest, the first an unlocked cleanup would take.
+    const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
+    for (int i = 0; i < WriteLog::kMaxLogFiles; ++i) {
+        QFile file(shared + "/" + WriteLog::fileNameFor(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier run\n");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(later.addSecs(i), QFileDevice::FileModificationTime));
+    }
 
     constexpr int kOthers = WriteLog::kMaxLogFiles + 1;
     for (int i = 0; i < kOthers; ++i) {
