@@ -575,7 +575,7 @@ TEST_P(ForeignName, IsNotWrittenAndTheRunLogsIntoAFileOfItsOwn)
         file.write("one line\n");
     }
     QTemporaryDir folder;
-    const QStringList names = namesFrom(QDateTime::currentDateTime(), 5);
+    const QStringList names = namesFrom(QDateTime::currentDateTime(), 10);
     for (const QString& name : names) {
         GetParam().make(folder.filePath(name), outside);
     }
