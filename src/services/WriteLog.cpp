@@ -439,10 +439,12 @@ void WriteLog::removeEarlierFiles(int maxFiles, int keptEarlier)
         }
     }
     int count = entries.size();
-    // A file another copy still writes stays and counts.
-    while (count > maxFiles && earlier.size() > keptEarlier) {
+    // A file another copy still writes stays, and counts both in the folder and among the earlier files kept.
+    while (count > maxFiles && !earlier.isEmpty() && earlier.size() > keptEarlier) {
         if (LockedFile::removeUnlessHeld(earlier.takeFirst().absoluteFilePath())) {
             --count;
+        } else {
+            --keptEarlier;
         }
     }
 }

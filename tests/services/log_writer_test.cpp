@@ -633,6 +633,41 @@ TEST(LogFileLocks, TheCleanupLeavesAFileAnotherCopyWritesAndCountsIt)
     LockedFile::close(held.descriptor);
 }
 
+// A run that fills file after file makes room among the earlier runs' files, passing over the one another copy holds.
+TEST(LogFileLocks, ARollOverLeavesAFileAnotherCopyWrites)
+{
+    QTemporaryDir folder;
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), kEarlier);
+    const LockedFile::Opening held = holdFile(folder.filePath(earlier.first()));
+    ASSERT_EQ(held.outcome, LockedFile::Outcome::Opened) << held.reason.toStdString();
+    constexpr qint64 kFileLimit = 4096;
+    const QString filler(1000, 'r');
+    {
+        WriteLog writer(nullptr, folder.path(), kFileLimit);
+        writer.initLog();
+        ASSERT_FALSE(waitForFile(writer).isEmpty());
+        QSet<QString> used;
+        int records = 0;
+        const bool rolled = QTest::qWaitFor(
+            [&] {
+                writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records++) + filler);
+                const QString path = writer.logFilePath();
+                if (!path.isEmpty()) {
+                    used.insert(path);
+                }
+                return used.size() >= WriteLog::kMaxRunFiles + 1;
+            },
+            30000);
+        ASSERT_TRUE(rolled) << records << " records";
+    }
+    LockedFile::close(held.descriptor);
+
+    const QStringList files = logFiles(folder.path());
+    EXPECT_TRUE(files.contains(earlier.first())) << files.join(' ').toStdString();
+    // The held file counts: the earlier runs' newest that would otherwise stay made room in its place.
+    EXPECT_EQ(files.size(), WriteLog::kMaxLogFiles) << files.join(' ').toStdString();
+}
+
 struct JoinCase
 {
     const char* label;
