@@ -1,6 +1,7 @@
 #include "services/WriteLog.h"
 
 #include "platform/ProgramEnvironment.h"
+#include "platform/files/LockedFile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -161,7 +162,7 @@ WriteLog::~WriteLog()
         wait();
     }
     // Opened for a fatal record by a writer whose thread never ran.
-    delete m_logFile;
+    closeLogFile();
 }
 
 void WriteLog::initLog(OldFiles oldFiles)
@@ -196,7 +197,7 @@ void WriteLog::writeToFile(QtMsgType type, const QMessageLogContext& context, co
 QString WriteLog::logFilePath() const
 {
     QMutexLocker locker(&m_fileLock);
-    return m_logFile ? m_logFile->fileName() : QString();
+    return m_logPath;
 }
 
 int WriteLog::pendingRecords() const
@@ -301,7 +302,9 @@ void WriteLog::startSave()
 
 void WriteLog::run()
 {
-    ensureLogFile();
+    if (m_oldFiles == OldFiles::RemoveAtStart) {
+        ensureLogFile();
+    }
 
     m_flushTimer = std::make_unique<QTimer>();
     m_flushTimer->setSingleShot(true);
@@ -314,12 +317,7 @@ void WriteLog::run()
     startSave();
 
     QMutexLocker locker(&m_fileLock);
-    if (m_logFile) {
-        m_logFile->flush();
-        m_logFile->close();
-        delete m_logFile;
-        m_logFile = nullptr;
-    }
+    closeLogFile();
 }
 
 void WriteLog::removeOldFiles()
@@ -336,33 +334,87 @@ void WriteLog::rotate()
 
 QString WriteLog::openLogFile()
 {
-    auto* file = new QFile(m_logFolder + "/" + fileNameFor(QDateTime::currentDateTime()));
-    // Appending: a second run started in the same second shares the file instead of emptying it.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        const QString reason = file->errorString();
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime first = now.addMSecs(-now.time().msec());
+    if (m_fileSecond.isValid() && m_fileSecond >= first) {
+        first = m_fileSecond.addSecs(1);
+    }
+    QString firstRefusal;
+    int refusals = 0;
+    for (int i = 0; i < kNameTries; ++i) {
+        const QDateTime second = first.addSecs(i);
+        const QString path = m_logFolder + "/" + fileNameFor(second);
+        // Appending: a second run started in the same second shares the file instead of emptying it.
+        const LockedFile::Opening opening = LockedFile::openForAppend(path, true);
+        if (opening.outcome == LockedFile::Outcome::Failed) {
+            return opening.reason;
+        }
+        if (opening.outcome == LockedFile::Outcome::Refused) {
+            if (refusals++ == 0) {
+                firstRefusal = QString("%1 (%2)").arg(path, opening.reason);
+            }
+            continue;
+        }
+        if (!adoptFile(opening.descriptor, path, second, true)) {
+            return QString("%1 cannot be written").arg(path);
+        }
+        if (refusals > 0) {
+            noteForFile(QtWarningMsg,
+                QString("log file name refused: %1%2; writing %3")
+                    .arg(firstRefusal, refusals > 1 ? QString(" and %1 more").arg(refusals - 1) : QString(), path));
+        }
+        return QString();
+    }
+    return QString("no usable name among %1, the first: %2").arg(kNameTries).arg(firstRefusal);
+}
+
+bool WriteLog::adoptFile(int descriptor, const QString& path, const QDateTime& second, bool ownFile)
+{
+    auto* file = new QFile;
+    // Unbuffered: each flush goes out in one write, so records of two runs sharing a file never interleave.
+    if (!file->open(descriptor, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+            QFileDevice::AutoCloseHandle)) {
+        LockedFile::close(descriptor);
         delete file;
-        return reason;
+        return false;
     }
     QMutexLocker locker(&m_fileLock);
     m_logFile = file;
+    m_logPath = path;
     m_fileBytes = file->size();
-    const QString name = QFileInfo(file->fileName()).fileName();
+    if (!ownFile) {
+        m_joined = true;
+        return true;
+    }
+    m_fileSecond = second;
+    const QString name = QFileInfo(path).fileName();
     if (!m_runFiles.contains(name)) {
         m_runFiles << name;
     }
-    return QString();
+    return true;
+}
+
+void WriteLog::closeLogFile()
+{
+    if (!m_logFile) {
+        return;
+    }
+    // Closing the descriptor gives up the lock that kept other copies from removing the file.
+    m_logFile->close();
+    delete m_logFile;
+    m_logFile = nullptr;
+    m_logPath.clear();
 }
 
 QString WriteLog::rollOver()
 {
     QMutexLocker locker(&m_fileLock);
-    // Names go by the second: within the same second the full file takes more until the clock moves on.
-    if (m_logFile->fileName() == m_logFolder + "/" + fileNameFor(QDateTime::currentDateTime())) {
+    // Names go by the second: until the clock passes the file's own, the full file takes more.
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_fileSecond >= now.addMSecs(-now.time().msec())) {
         return QString();
     }
-    m_logFile->close();
-    delete m_logFile;
-    m_logFile = nullptr;
+    closeLogFile();
     makeRoomForNextFile();
     return openLogFile();
 }
@@ -371,7 +423,7 @@ void WriteLog::makeRoomForNextFile()
 {
     // A run that fills file after file gives up its own oldest, never the earlier runs' files it found.
     while (m_runFiles.size() >= kMaxRunFiles) {
-        QFile::remove(m_logFolder + "/" + m_runFiles.takeFirst());
+        LockedFile::removeUnlessHeld(m_logFolder + "/" + m_runFiles.takeFirst());
     }
     // Those make room for the next file only while the folder would pass its limit, and only down to the newest few.
     removeEarlierFiles(kMaxLogFiles - 1, kMaxLogFiles - kMaxRunFiles);
@@ -387,36 +439,118 @@ void WriteLog::removeEarlierFiles(int maxFiles, int keptEarlier)
         }
     }
     int count = entries.size();
-    while (count > maxFiles && earlier.size() > keptEarlier) {
-        QFile::remove(earlier.takeFirst().absoluteFilePath());
-        --count;
+    // A file another copy still writes stays, and counts both in the folder and among the earlier files kept.
+    while (count > maxFiles && !earlier.isEmpty() && earlier.size() > keptEarlier) {
+        if (LockedFile::removeUnlessHeld(earlier.takeFirst().absoluteFilePath())) {
+            --count;
+        } else {
+            --keptEarlier;
+        }
     }
 }
 
 void WriteLog::ensureLogFile()
 {
-    QString failure;
     {
         QMutexLocker locker(&m_fileLock);
         if (m_fileTried) {
             return;
         }
         m_fileTried = true;
-        failure = openLogFile();
+        const QString failure = openLogFile();
+        if (!failure.isEmpty()) {
+            noteOpenFailure(failure);
+        }
         // After the open: this run's file is one of the seven and is never the one removed.
         if (m_oldFiles == OldFiles::RemoveAtStart) {
             rotate();
         }
     }
-    // Reported outside the lock: the message comes back to this writer through the message handler.
+    reportOpenFailure();
+}
+
+void WriteLog::appendToRunningCopy()
+{
+    {
+        QMutexLocker locker(&m_fileLock);
+        if (m_fileTried) {
+            return;
+        }
+        m_fileTried = true;
+        const QFileInfoList files = logFilesIn(m_logFolder);
+        QStringList candidates;
+        for (auto file = files.crbegin(); file != files.crend(); ++file) {
+            if (LockedFile::isHeld(file->absoluteFilePath())) {
+                candidates << file->absoluteFilePath();
+                break;
+            }
+        }
+        if (!files.isEmpty()) {
+            candidates << files.last().absoluteFilePath();
+        }
+        for (const QString& path : qAsConst(candidates)) {
+            const LockedFile::Opening opening = LockedFile::openForAppend(path, false);
+            if (opening.outcome == LockedFile::Outcome::Opened
+                && adoptFile(opening.descriptor, path, QDateTime(), false)) {
+                break;
+            }
+        }
+        // Only a folder without a usable file of the program's gets one more, and nothing goes for it.
+        if (!m_logFile) {
+            const QString failure = openLogFile();
+            if (!failure.isEmpty()) {
+                noteOpenFailure(failure);
+            }
+        }
+    }
+    reportOpenFailure();
+}
+
+void WriteLog::reopenLogFile()
+{
+    makeRoomForNextFile();
+    const QString failure = openLogFile();
+    if (!failure.isEmpty()) {
+        noteOpenFailure(failure);
+        return;
+    }
+    if (!m_openFailure.isEmpty()) {
+        noteForFile(
+            QtCriticalMsg, QString("open log file fail %1 (%2 records lost)").arg(m_openFailure).arg(m_lostRecords));
+        m_openFailure.clear();
+        m_lostRecords = 0;
+    }
+}
+
+void WriteLog::noteOpenFailure(const QString& reason)
+{
+    if (m_openFailure.isEmpty()) {
+        m_openFailure = reason;
+        m_failureToReport = reason;
+    }
+}
+
+void WriteLog::reportOpenFailure()
+{
+    QString failure;
+    {
+        QMutexLocker locker(&m_fileLock);
+        failure.swap(m_failureToReport);
+    }
+    // Outside the lock: the message comes back to this writer through the message handler.
     if (!failure.isEmpty()) {
         qCritical().noquote() << "open log file fail" << failure;
     }
 }
 
+void WriteLog::noteForFile(QtMsgType type, const QString& message)
+{
+    m_fileNotes << formatRecord(
+        recordTime(), m_levelTags.value(type), QMessageLogContext(__FILE__, __LINE__, Q_FUNC_INFO, "default"), message);
+}
+
 bool WriteLog::flushBuffer()
 {
-    QString failure;
     {
         QMutexLocker fileLocker(&m_fileLock);
         if (!m_fileTried) {
@@ -430,27 +564,44 @@ bool WriteLog::flushBuffer()
             }
             batch.swap(m_buffer);
         }
+        // Taken first: whatever was queued after a passing failure ended finds the file this opens.
+        if (!m_logFile && !m_joined) {
+            reopenLogFile();
+        }
+        QByteArray bytes;
+        const auto writeOut = [&] {
+            if (m_logFile && (!m_fileNotes.isEmpty() || !bytes.isEmpty())) {
+                QByteArray notes;
+                for (const QString& note : qAsConst(m_fileNotes)) {
+                    notes += note.toUtf8();
+                }
+                m_fileNotes.clear();
+                m_fileBytes += notes.size();
+                m_logFile->write(notes + bytes);
+            }
+            bytes.clear();
+        };
         // A full file that has to stay for the rest of its second is not tried again for every record.
         bool stays = false;
-        for (const QString& record : qAsConst(batch)) {
-            if (m_logFile && m_fileBytes >= m_maxFileBytes && !stays) {
-                failure = rollOver();
+        for (int i = 0; i < batch.size(); ++i) {
+            if (m_logFile && !m_joined && m_fileBytes >= m_maxFileBytes && !stays) {
+                writeOut();
+                const QString failure = rollOver();
+                if (!failure.isEmpty()) {
+                    noteOpenFailure(failure);
+                }
                 stays = m_logFile && m_fileBytes >= m_maxFileBytes;
             }
             if (!m_logFile) {
+                m_lostRecords += batch.size() - i;
                 break;
             }
-            const QByteArray bytes = record.toUtf8();
-            m_logFile->write(bytes);
-            m_fileBytes += bytes.size();
+            const QByteArray record = batch.at(i).toUtf8();
+            bytes += record;
+            m_fileBytes += record.size();
         }
-        if (m_logFile) {
-            m_logFile->flush();
-        }
+        writeOut();
     }
-    // Reported outside the lock, as in ensureLogFile().
-    if (!failure.isEmpty()) {
-        qCritical().noquote() << "open log file fail" << failure;
-    }
+    reportOpenFailure();
     return true;
 }

@@ -3,6 +3,7 @@
 // The log file of this run. Any thread queues formatted records; the writer's own thread appends them in
 // batches on a timer, so a thread that logs never waits for the disk. A record is always one line of bounded
 // length, and a file that grows past its limit gives way to a new one.
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QMutex>
@@ -29,6 +30,8 @@ public:
     // Files one run keeps when it fills one after another; the earlier runs keep at least their newest
     // kMaxLogFiles - kMaxRunFiles.
     static constexpr int kMaxRunFiles = 3;
+    // Names tried from the clock's second on when one cannot be used (a link, a folder, another's file in use).
+    static constexpr int kNameTries = 30;
 
     // Safe from any thread; the first call makes the writer, on the calling thread.
     static WriteLog* getInstance();
@@ -38,8 +41,9 @@ public:
 
     static constexpr const char* kLogFolderVariable = "OSTREVA_LOG_DIR";
 
-    // What the thread does with earlier runs' files when it starts. A program that may yet find itself a refused
-    // second copy keeps them until it knows it runs: the other copy's current file is among them.
+    // What the thread does when it starts. A program that may yet find itself a refused second copy opens no file
+    // and removes none until it knows whether it runs (removeOldFiles()) or not (appendToRunningCopy()); records
+    // stay queued meanwhile.
     enum class OldFiles {
         RemoveAtStart,
         KeepUntilAsked,
@@ -53,9 +57,13 @@ public:
 
     void initLog(OldFiles oldFiles = OldFiles::RemoveAtStart);
     // The start-up cleanup: the oldest of the program's own files, never this run's, go until the folder holds
-    // kMaxLogFiles of them. Other files in the folder are left alone. Opens this run's file first when the thread
-    // has not yet. Safe from any thread.
+    // kMaxLogFiles of them. Other files in the folder are left alone, and so is a file another process still holds:
+    // it counts all the same. Opens this run's file first when the thread has not yet. Safe from any thread.
     void removeOldFiles();
+    // For a start that does not run: its records go to the end of the running copy's current file (the newest of the
+    // program's files that another process holds), else of the newest of them; a file of its own is made only when
+    // none can be had. Nothing is removed. Safe from any thread.
+    void appendToRunningCopy();
     void writeToFile(QtMsgType type, const QMessageLogContext& context, const QString& msg);
 
     QString logFolder() const { return m_logFolder; }
@@ -86,8 +94,20 @@ protected:
 private:
     // The cleanup of removeOldFiles(), with the file lock held.
     void rotate();
-    // The reason when the file cannot be opened, else "".
+    // Opens the first usable name from the clock's second (or the one after this run's last file) on; the reason
+    // when none can be had, else "". Names passed over are noted for the file.
     QString openLogFile();
+    // Takes an opened descriptor as the file written from now on; false when Qt cannot use it.
+    bool adoptFile(int descriptor, const QString& path, const QDateTime& second, bool ownFile);
+    void closeLogFile();
+    // After a failed open, once a flush: tries again, and notes what was lost once it can.
+    void reopenLogFile();
+    // The first failure since a file was last had is reported; later ones only count.
+    void noteOpenFailure(const QString& reason);
+    // The report of noteOpenFailure(), made outside the file lock: it comes back through the message handler.
+    void reportOpenFailure();
+    // A record of the writer's own, written at the head of the next write.
+    void noteForFile(QtMsgType type, const QString& message);
     // Rotates and opens the file once, on whichever thread needs it first.
     void ensureLogFile();
     // Closes a full file, makes room and opens the next; the reason when that fails, else "".
@@ -108,6 +128,17 @@ private:
     // Held while the file is written, so a fatal record written from another thread keeps its place.
     mutable QRecursiveMutex m_fileLock;
     QFile* m_logFile = nullptr;
+    QString m_logPath;
+    // The second the file's name gives; a full file stays while its name is not behind the clock.
+    QDateTime m_fileSecond;
+    // Another run's file, taken by a start that does not run: never rolled over.
+    bool m_joined = false;
+    // Why the last open failed, kept until a file can be had again; "" while one is open.
+    QString m_openFailure;
+    QString m_failureToReport;
+    qint64 m_lostRecords = 0;
+    // Records of the writer's own, formatted, for the head of the next write.
+    QStringList m_fileNotes;
     // Names of the files this run has written, oldest first.
     QStringList m_runFiles;
     qint64 m_fileBytes = 0;

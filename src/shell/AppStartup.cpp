@@ -106,7 +106,8 @@ QByteArray AppStartup::scaleFactorFor(int width, int height)
 bool AppStartup::start()
 {
     m_started = true;
-    // Earlier runs' files stay until the lock is ours: a refused second copy would remove the running copy's file.
+    // No file is opened or removed until the lock is decided: a refused second copy neither takes the running copy's
+    // file away nor adds one of its own that counts against the earlier runs'.
     LogHook::install(QString(), WriteLog::OldFiles::KeepUntilAsked);
 
     QSurfaceFormat format;
@@ -119,6 +120,7 @@ bool AppStartup::start()
     if (!m_lock->tryLock(kLockWaitMs)) {
         if (m_lock->error() == QLockFile::LockFailedError) {
             qInfo() << kAlreadyRunning;
+            WriteLog::getInstance()->appendToRunningCopy();
             m_lock.reset();
             // Nothing of the hub may outlive main, and the record must reach the file before the process ends.
             DiZazaDuviriCore::getInstance()->shutdown();

@@ -42,9 +42,10 @@ public:
     static QByteArray scaleFactorFor(int width, int height);
 
     // With the application object: log hook, surface format, lock, the log folder's cleanup, fonts, then the window
-    // built, shown and asked to check for updates. False when another copy runs; then the hub is shut down and
-    // the log flushed, and no log file was removed. A lock that cannot be made at all is logged and the program
-    // runs without it.
+    // built, shown and asked to check for updates. False when another copy runs; then the hub is shut down, the
+    // records go to the end of the running copy's log file, and no log file was removed (one is added only to a
+    // folder without any of the program's). A lock that cannot be made at all is logged and the program runs
+    // without it.
     bool start();
     MainWindow* window() const { return m_window.get(); }
     // After the event loop: the window goes (service stopped, settings written), the hub shuts down, the lock

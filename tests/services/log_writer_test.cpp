@@ -1,6 +1,7 @@
 // The log writer against real files in a temporary folder: record format, escaping and cutting, file name,
 // rotation at start and by size, flushing, appending, a fatal message, the tear-down, and a receiver's text on
 // its way through the hook.
+#include "platform/files/LockedFile.h"
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 #include "support/CaseLabel.h"
@@ -23,6 +24,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -231,11 +234,15 @@ TEST_P(Rotation, OldestOfTheProgramsOwnGoUntilSevenWithTheNewFile)
 
     WriteLog writer(nullptr, folder.path());
     writer.initLog(oldFiles);
-    const QString newFile = QFileInfo(waitForFile(writer)).fileName();
     if (oldFiles == WriteLog::OldFiles::KeepUntilAsked) {
-        EXPECT_EQ(logFiles(folder.path()).size(), counts.earlierLogs + 1);
+        // Nothing opened and nothing removed until asked.
+        EXPECT_TRUE(writer.logFilePath().isEmpty());
+        QStringList untouched = earlier;
+        untouched.sort();
+        EXPECT_EQ(logFiles(folder.path()), untouched);
         writer.removeOldFiles();
     }
+    const QString newFile = QFileInfo(waitForFile(writer)).fileName();
 
     QStringList expected = earlier.mid(earlier.size() - counts.remainingEarlier);
     expected << newFile;
@@ -460,6 +467,268 @@ TEST(LogFlush, WithoutAFileRecordsAreDroppedAndTheTimerKeepsGoing)
     }
     EXPECT_TRUE(writer.logFilePath().isEmpty());
 }
+
+// Names of the seconds from `from` on, `count` of them.
+QStringList namesFrom(const QDateTime& from, int count)
+{
+    QStringList names;
+    for (int s = 0; s < count; ++s) {
+        names << WriteLog::fileNameFor(from.addSecs(s));
+    }
+    return names;
+}
+
+bool anyFileContains(const QString& folder, const QString& text)
+{
+    for (const QString& name : logFiles(folder)) {
+        if (readAll(QDir(folder).filePath(name)).contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A moment in which no next file can be opened (here folders stand where the next seconds' files would go, as a
+// removed folder, a full disk or a lost write access would fail the open): what is written once it is over reaches
+// the folder, and so does the report of the failure.
+TEST(LogFlush, AFailedRollOverIsTriedAgainOnceTheNextNameCanBeHad)
+{
+    QTemporaryDir folder;
+    constexpr qint64 kFileLimit = 4096;
+    const QString filler(200, 'b');
+    WriteLog writer(nullptr, folder.path(), kFileLimit);
+    writer.initLog();
+    const QString first = waitForFile(writer);
+    ASSERT_FALSE(first.isEmpty());
+    // Every name the writer may try next, well past the time this test takes.
+    const QDateTime firstSecond = QDateTime::fromString(QFileInfo(first).completeBaseName(), "yyyy-MM-dd_hh-mm-ss");
+    const QStringList blocked = namesFrom(firstSecond.addSecs(1), 3 * WriteLog::kNameTries);
+    for (const QString& name : blocked) {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(name)) << name.toStdString();
+    }
+
+    int records = 0;
+    const bool lost = QTest::qWaitFor(
+        [&] {
+            writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("blocked %1 ").arg(records++) + filler);
+            return writer.logFilePath().isEmpty();
+        },
+        30000);
+    ASSERT_TRUE(lost) << records << " records";
+    // Records go on while nothing can be opened; each flush drops what it takes.
+    for (int i = 0; i < 20; ++i) {
+        writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("blocked %1 ").arg(records++) + filler);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.pendingRecords() == 0; }, kWaitMs));
+    EXPECT_TRUE(writer.logFilePath().isEmpty());
+
+    for (const QString& name : blocked) {
+        ASSERT_TRUE(QDir(folder.path()).rmdir(name)) << name.toStdString();
+    }
+    constexpr int kAfter = 10;
+    for (int i = 0; i < kAfter; ++i) {
+        writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("after %1").arg(i));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return anyFileContains(folder.path(), QString("[after %1]").arg(kAfter - 1)); }, kWaitMs));
+    for (int i = 0; i < kAfter; ++i) {
+        EXPECT_TRUE(anyFileContains(folder.path(), QString("[after %1]").arg(i))) << i;
+    }
+    const QRegularExpression report(R"(\[Error\]\[open log file fail .+ \((\d+) records lost\)\])");
+    QRegularExpressionMatch match;
+    for (const QString& name : logFiles(folder.path())) {
+        match = report.match(readAll(folder.filePath(name)));
+        if (match.hasMatch()) {
+            break;
+        }
+    }
+    ASSERT_TRUE(match.hasMatch()) << logFiles(folder.path()).join(' ').toStdString();
+    // At least the record that found the file full and no next one.
+    EXPECT_GT(match.captured(1).toInt(), 0);
+}
+
+// What stands at the name the run would write: never written through, never emptied; the run writes a file of its
+// own and says why it passed the name over.
+struct ForeignNameCase
+{
+    const char* label;
+    // Makes `path` stand for `outside`, a file beyond the log folder.
+    void (*make)(const QString& path, const QString& outside);
+};
+
+void PrintTo(const ForeignNameCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ForeignName : public testing::TestWithParam<ForeignNameCase>
+{
+};
+
+TEST_P(ForeignName, IsNotWrittenAndTheRunLogsIntoAFileOfItsOwn)
+{
+    QTemporaryDir outsideFolder;
+    const QString outside = outsideFolder.filePath("outside.txt");
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("one line\n");
+    }
+    QTemporaryDir folder;
+    const QStringList names = namesFrom(QDateTime::currentDateTime(), 10);
+    for (const QString& name : names) {
+        GetParam().make(folder.filePath(name), outside);
+    }
+    {
+        WriteLog writer(nullptr, folder.path());
+        writer.initLog();
+        const QString path = waitForFile(writer);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_FALSE(names.contains(QFileInfo(path).fileName())) << path.toStdString();
+        writer.writeToFile(QtInfoMsg, QMessageLogContext(), "this run");
+        EXPECT_TRUE(waitForContent(path, "[this run]"));
+        const QFileInfo written(path);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_TRUE(written.isFile());
+        EXPECT_TRUE(readAll(path).contains("log file name refused: ")) << readAll(path).toStdString();
+    }
+    EXPECT_EQ(readAll(outside), "one line\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(LogFileNames, ForeignName,
+    testing::Values(ForeignNameCase { "symbolic_link",
+                        [](const QString& path, const QString& outside) { ASSERT_TRUE(QFile::link(outside, path)); } },
+        ForeignNameCase { "second_name_of_a_file",
+            [](const QString& path, const QString& outside) {
+                ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()), 0);
+            } },
+        ForeignNameCase { "pipe",
+            [](const QString& path, const QString&) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            } }),
+    CaseLabel());
+
+// A file held by another open file, as another copy of the program holds the file it writes.
+LockedFile::Opening holdFile(const QString& path)
+{
+    return LockedFile::openForAppend(path, false);
+}
+
+// The oldest earlier file is another copy's current one: the cleanup passes it over, and it counts.
+TEST(LogFileLocks, TheCleanupLeavesAFileAnotherCopyWritesAndCountsIt)
+{
+    QTemporaryDir folder;
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), WriteLog::kMaxLogFiles + 3);
+    const LockedFile::Opening held = holdFile(folder.filePath(earlier.first()));
+    ASSERT_EQ(held.outcome, LockedFile::Outcome::Opened) << held.reason.toStdString();
+
+    WriteLog writer(nullptr, folder.path());
+    writer.initLog();
+    const QString newFile = QFileInfo(waitForFile(writer)).fileName();
+    ASSERT_FALSE(newFile.isEmpty());
+    QStringList expected = earlier.mid(earlier.size() - (WriteLog::kMaxLogFiles - 2));
+    expected << earlier.first() << newFile;
+    expected.sort();
+    EXPECT_EQ(logFiles(folder.path()), expected);
+    LockedFile::close(held.descriptor);
+}
+
+// A run that fills file after file makes room among the earlier runs' files, passing over the one another copy holds.
+TEST(LogFileLocks, ARollOverLeavesAFileAnotherCopyWrites)
+{
+    QTemporaryDir folder;
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), kEarlier);
+    const LockedFile::Opening held = holdFile(folder.filePath(earlier.first()));
+    ASSERT_EQ(held.outcome, LockedFile::Outcome::Opened) << held.reason.toStdString();
+    constexpr qint64 kFileLimit = 4096;
+    const QString filler(1000, 'r');
+    {
+        WriteLog writer(nullptr, folder.path(), kFileLimit);
+        writer.initLog();
+        ASSERT_FALSE(waitForFile(writer).isEmpty());
+        QSet<QString> used;
+        int records = 0;
+        const bool rolled = QTest::qWaitFor(
+            [&] {
+                writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records++) + filler);
+                const QString path = writer.logFilePath();
+                if (!path.isEmpty()) {
+                    used.insert(path);
+                }
+                return used.size() >= WriteLog::kMaxRunFiles + 1;
+            },
+            30000);
+        ASSERT_TRUE(rolled) << records << " records";
+    }
+    LockedFile::close(held.descriptor);
+
+    const QStringList files = logFiles(folder.path());
+    EXPECT_TRUE(files.contains(earlier.first())) << files.join(' ').toStdString();
+    // The held file counts: the earlier runs' newest that would otherwise stay made room in its place.
+    EXPECT_EQ(files.size(), WriteLog::kMaxLogFiles) << files.join(' ').toStdString();
+}
+
+struct JoinCase
+{
+    const char* label;
+    int earlierLogs;
+    // Which earlier log another process holds; -1: none.
+    int held;
+    // Which earlier log takes the records; -1: a new file.
+    int expected;
+};
+
+void PrintTo(const JoinCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class StartThatDoesNotRun : public testing::TestWithParam<JoinCase>
+{
+};
+
+// Records queued before the start knew it does not run reach the running copy's file, else the newest; no file
+// goes, and one is added only to an empty folder.
+TEST_P(StartThatDoesNotRun, AppendsToTheRunningCopysFile)
+{
+    const JoinCase& c = GetParam();
+    QTemporaryDir folder;
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), c.earlierLogs);
+    LockedFile::Opening held;
+    if (c.held >= 0) {
+        held = holdFile(folder.filePath(earlier.at(c.held)));
+        ASSERT_EQ(held.outcome, LockedFile::Outcome::Opened) << held.reason.toStdString();
+    }
+    {
+        WriteLog writer(nullptr, folder.path());
+        writer.initLog(WriteLog::OldFiles::KeepUntilAsked);
+        writer.writeToFile(QtInfoMsg, QMessageLogContext(), "early");
+        writer.writeToFile(QtInfoMsg, QMessageLogContext(), "refused");
+        writer.appendToRunningCopy();
+    }
+    LockedFile::close(held.descriptor);
+
+    const QStringList files = logFiles(folder.path());
+    QString target;
+    if (c.expected >= 0) {
+        QStringList all = earlier;
+        all.sort();
+        EXPECT_EQ(files, all);
+        target = earlier.at(c.expected);
+    } else {
+        ASSERT_EQ(files.size(), c.earlierLogs + 1) << files.join(' ').toStdString();
+        target = files.last();
+    }
+    const QString text = readAll(folder.filePath(target));
+    EXPECT_TRUE(QRegularExpression(R"(\[Info\]\[early\].*\n.*\[Info\]\[refused\])").match(text).hasMatch())
+        << target.toStdString() << ": " << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LogFileNames, StartThatDoesNotRun,
+    testing::Values(JoinCase { "held_file_among_newer", WriteLog::kMaxLogFiles, 2, 2 },
+        JoinCase { "none_held_newest", WriteLog::kMaxLogFiles, -1, WriteLog::kMaxLogFiles - 1 },
+        JoinCase { "empty_folder", 0, -1, -1 }),
+    CaseLabel());
 
 // Messages that reached the previous handler while the hook was installed.
 QStringList g_passedOn;

@@ -12,6 +12,7 @@ moc=$(ls /usr/lib/qt5/bin/moc /usr/lib/x86_64-linux-gnu/qt5/bin/moc 2>/dev/null 
 # shellcheck disable=SC2046
 g++ -std=c++17 -O1 -g -fsanitize=thread -fPIC -I"$root/src" $(pkg-config --cflags Qt5Core) -o "$out/tsan_log_hook" \
     "$here/tsan_main.cpp" "$here/qt_locks_for_tsan.cpp" "$out/moc_WriteLog.cpp" "$root/src/services/WriteLog.cpp" \
-    "$root/src/services/LogHook.cpp" "$root/tests/services/log_hook_threads_test.cpp" \
+    "$root/src/services/LogHook.cpp" "$root/src/platform/files/linux/LockedFile.cpp" \
+    "$root/tests/services/log_hook_threads_test.cpp" \
     $(pkg-config --libs Qt5Core) -lgtest -lpthread -ldl
 TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tsan.supp" "$out/tsan_log_hook" "$@"

@@ -100,6 +100,18 @@ protected:
 
     static void clickClose(const XClient& x, unsigned long window) { clickAt(x, window, kCloseButton); }
 
+    // After a click that opened the settings menu: the first click on the close button may only close the menu.
+    static void closeWithMenuOpen(const XClient& x, unsigned long window, QProcess& process)
+    {
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                clickClose(x, window);
+                return process.waitForFinished(1000);
+            },
+            kExitMs));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+
     // The title bar's close ends the copy cleanly.
     static void closeFromTitleBar(const XClient& x, unsigned long window, QProcess& process)
     {
@@ -157,8 +169,8 @@ TEST_F(ProgramProcess, SecondCopyExitsWithOneAndTheFirstClosesFromItsTitleBar)
     EXPECT_TRUE(logText("first").contains("Loaded font:"));
 }
 
-// Second copies started while one runs, into the same full log folder: each is refused and removes no file, so the
-// running copy's current file stays and goes on taking its records.
+// Second copies started while one runs, into the same full log folder: each is refused, removes no file and adds
+// none, so the running copy's current file stays, takes each refused copy's record and goes on taking its own.
 TEST_F(ProgramProcess, RefusedSecondCopiesRemoveNoLogFile)
 {
     PrivateXServer server(1920, 1080);
@@ -182,7 +194,7 @@ TEST_F(ProgramProcess, RefusedSecondCopiesRemoveNoLogFile)
     // Enough to have taken every earlier file and then the running copy's, had each made room for its own.
     constexpr int kRefused = WriteLog::kMaxLogFiles + 2;
     for (int i = 0; i < kRefused; ++i) {
-        // Each starts in a second of its own, so each has a file of its own.
+        // Each starts in a second of its own, so each would have had a file of its own.
         const qint64 second = QDateTime::currentSecsSinceEpoch();
         ASSERT_TRUE(waitUntil([&] { return QDateTime::currentSecsSinceEpoch() > second; }, 2000));
         auto refused = start(QString("refused-%1").arg(i), display, kUser, toShared);
@@ -193,17 +205,9 @@ TEST_F(ProgramProcess, RefusedSecondCopiesRemoveNoLogFile)
     EXPECT_EQ(first->state(), QProcess::Running);
     EXPECT_EQ(x.findWindow(kTitle), window) << "a refused copy showed a window";
 
-    const QStringList after = LogFolderFiles::programLogs(shared);
-    for (const QString& name : before) {
-        EXPECT_TRUE(after.contains(name)) << name.toStdString() << " was removed";
-    }
-    // Each refused copy said why in a file of its own.
-    int refusals = 0;
-    for (const QString& name : after) {
-        refusals += readFile(shared + "/" + name).contains("程序已经在运行！") ? 1 : 0;
-    }
-    EXPECT_EQ(after.size(), before.size() + kRefused) << after.join(' ').toStdString();
-    EXPECT_EQ(refusals, kRefused);
+    EXPECT_EQ(LogFolderFiles::programLogs(shared), before);
+    // Each refused copy said why at the end of the running copy's file.
+    EXPECT_EQ(readFile(running).count("程序已经在运行！"), kRefused);
 
     // The running copy's records still reach its file, the early ones and those of a click made now.
     clickAt(x, window, kSettingsButton);
@@ -211,14 +215,161 @@ TEST_F(ProgramProcess, RefusedSecondCopiesRemoveNoLogFile)
         << readFile(running).right(2000).toStdString();
     EXPECT_TRUE(readFile(running).contains("Loaded font:"));
 
-    // The first click on the close button may only close the open menu.
-    EXPECT_TRUE(waitUntil(
-        [&] {
-            clickClose(x, window);
-            return first->waitForFinished(1000);
-        },
-        kExitMs));
-    EXPECT_EQ(first->exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(closeWithMenuOpen(x, window, *first));
+}
+
+// A user clicks the launcher again and again while the program runs, then the program ends (closed, or killed as
+// a crash or a session's end would) and starts once more: the earlier runs' logs and the ended run's all stay
+// (with the new run's, seven files), and every refused start's record is in the folder.
+class ProgramRefusedStarts : public ProgramProcess, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(ProgramRefusedStarts, CostNoEarlierRunItsLog)
+{
+    const bool killed = GetParam();
+    PrivateXServer server(1920, 1080);
+    const QString display = server.display();
+    ASSERT_FALSE(display.isEmpty());
+    XClient x(display);
+    ASSERT_TRUE(x.isOpen());
+    const QString shared = logDir("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    constexpr int kEarlierRuns = 5;
+    constexpr int kRefused = 6;
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(shared, kEarlierRuns);
+    const QMap<QString, QString> toShared { { "OSTREVA_LOG_DIR", shared } };
+
+    auto first = start("first", display, kUser, toShared);
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    QStringList firstRun = LogFolderFiles::programLogs(shared);
+    for (const QString& name : earlier) {
+        firstRun.removeOne(name);
+    }
+    ASSERT_EQ(firstRun.size(), 1) << firstRun.join(' ').toStdString();
+    for (int i = 0; i < kRefused; ++i) {
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        ASSERT_TRUE(waitUntil([&] { return QDateTime::currentSecsSinceEpoch() > second; }, 2000));
+        auto refused = start(QString("refused-%1").arg(i), display, kUser, toShared);
+        ASSERT_TRUE(refused->waitForFinished(kExitMs)) << i;
+        EXPECT_EQ(refused->exitCode(), 1) << i;
+    }
+    EXPECT_EQ(x.findWindow(kTitle), window) << "a refused start showed a window";
+    if (killed) {
+        first->kill();
+        ASSERT_TRUE(first->waitForFinished(kExitMs));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(closeWithMenuOpen(x, window, *first));
+    }
+
+    auto again = start("again", display, kUser, toShared);
+    const unsigned long againWindow = waitForWindow(x);
+    ASSERT_NE(againWindow, 0UL);
+    const QStringList kept = LogFolderFiles::programLogs(shared);
+    EXPECT_EQ(kept.size(), kEarlierRuns + 2) << kept.join(' ').toStdString();
+    for (const QString& name : earlier + firstRun) {
+        EXPECT_TRUE(kept.contains(name)) << name.toStdString() << " was removed";
+    }
+    int refusals = 0;
+    for (const QString& name : kept) {
+        refusals += readFile(shared + "/" + name).count("程序已经在运行！");
+    }
+    EXPECT_EQ(refusals, kRefused);
+    closeFromTitleBar(x, againWindow, *again);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunningCopy, ProgramRefusedStarts, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "Killed" : "Closed"; });
+
+// Copies that share the log folder but not the lock (two users of one installation, a shared OSTREVA_LOG_DIR) start
+// and end while one runs: its current file, which it holds, is never removed, and what it logs later reaches it.
+TEST_F(ProgramProcess, CopiesWithALockOfTheirOwnLeaveTheRunningCopysFile)
+{
+    PrivateXServer server(1920, 1080);
+    PrivateXServer othersServer(1920, 1080);
+    ASSERT_FALSE(server.display().isEmpty());
+    ASSERT_FALSE(othersServer.display().isEmpty());
+    XClient x(server.display());
+    XClient othersX(othersServer.display());
+    ASSERT_TRUE(x.isOpen());
+    ASSERT_TRUE(othersX.isOpen());
+    const QString shared = logDir("shared");
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const QMap<QString, QString> toShared { { "OSTREVA_LOG_DIR", shared } };
+
+    auto running = start("running", server.display(), "running-user", toShared);
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    const QStringList files = LogFolderFiles::programLogs(shared);
+    ASSERT_EQ(files.size(), 1) << files.join(' ').toStdString();
+    const QString current = shared + "/" + files.first();
+    // A full folder of logs dated after the running copy's last write, however often it writes: its file is the
+    // oldest, the first an unlocked cleanup would take.
+    const QDateTime later = QDateTime::currentDateTime().addSecs(3600);
+    for (int i = 0; i < WriteLog::kMaxLogFiles; ++i) {
+        QFile file(shared + "/" + WriteLog::fileNameFor(QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("earlier run\n");
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(later.addSecs(i), QFileDevice::FileModificationTime));
+    }
+
+    constexpr int kOthers = WriteLog::kMaxLogFiles + 1;
+    for (int i = 0; i < kOthers; ++i) {
+        const QString name = QString("other-%1").arg(i);
+        auto other = start(name, othersServer.display(), name, toShared);
+        const unsigned long otherWindow = waitForWindow(othersX);
+        ASSERT_NE(otherWindow, 0UL) << i;
+        ASSERT_NO_FATAL_FAILURE(closeFromTitleBar(othersX, otherWindow, *other)) << i;
+    }
+    EXPECT_TRUE(QFile::exists(current)) << LogFolderFiles::programLogs(shared).join(' ').toStdString();
+    EXPECT_LE(LogFolderFiles::programLogs(shared).size(), WriteLog::kMaxLogFiles);
+
+    clickAt(x, window, kSettingsButton);
+    EXPECT_TRUE(waitUntil([&] { return readFile(current).contains(kSettingsMenuRecord); }, kFlushMs))
+        << readFile(current).right(2000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(closeWithMenuOpen(x, window, *running));
+}
+
+// Links named like the names the program may give its file, pointing out of the folder: the program writes a file
+// of its own in the folder, says why, and the file the links point to stays as it was.
+TEST_F(ProgramProcess, LinksNamedLikeItsFileAreNotWrittenThrough)
+{
+    PrivateXServer server(1920, 1080);
+    ASSERT_FALSE(server.display().isEmpty());
+    XClient x(server.display());
+    ASSERT_TRUE(x.isOpen());
+    const QString folder = logDir("linked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString outside = m_root.path() + "/outside.txt";
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("one line\n");
+    }
+    // Wide enough for any start-up time the program may take, within the names it tries.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < WriteLog::kNameTries - 5; ++s) {
+        ASSERT_TRUE(QFile::link(outside, folder + "/" + WriteLog::fileNameFor(now.addSecs(s))));
+    }
+
+    auto program = start("linked", server.display());
+    const unsigned long window = waitForWindow(x);
+    ASSERT_NE(window, 0UL);
+    closeFromTitleBar(x, window, *program);
+
+    EXPECT_EQ(readFile(outside), "one line\n");
+    QStringList own;
+    for (const QString& name : LogFolderFiles::programLogs(folder)) {
+        if (!QFileInfo(folder + "/" + name).isSymLink()) {
+            own << name;
+        }
+    }
+    ASSERT_EQ(own.size(), 1) << own.join(' ').toStdString();
+    const QString text = readFile(folder + "/" + own.first());
+    EXPECT_TRUE(text.contains("Loaded font:"));
+    EXPECT_TRUE(text.contains("log file name refused: ")) << text.left(2000).toStdString();
 }
 
 // A full log folder that also holds other files: the start-up cleanup takes the program's own oldest files and
