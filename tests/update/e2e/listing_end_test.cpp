@@ -1,5 +1,6 @@
 // The program ends, however it ends, while it lists a downloaded package that takes long to list: the listing's
-// processes go with it, and the partial download it leaves behind is removed by the next start.
+// processes go with it (also a gzip that has nothing to write for a long while), and the partial download it
+// leaves behind is removed by the next start.
 #include "support/HostilePackage.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateXServer.h"
@@ -24,6 +25,9 @@ constexpr int kExitMs = 30000;
 constexpr int kGoneMs = 15000;
 // 100 GiB of zeros in one entry, about 100 MB on the wire.
 constexpr qint64 kZeroMiB = 100 * 1024;
+// About 160 MB of gzip members that hold nothing: gzip needs tens of seconds for them and writes nothing meanwhile,
+// so a gzip that outlives tar is not ended by a broken pipe.
+constexpr int kEmptyMembers = 8000000;
 const char* const kPackagePath = "/files/ostreva-2.0.2.0-linux-x86_64.tar.gz";
 const char* const kPartialFilter = ".ostreva-download-*";
 
@@ -113,7 +117,18 @@ struct EndCase
 {
     const char* label;
     EndRoad road;
+    QByteArray (*package)();
 };
+
+QByteArray zeros()
+{
+    return HostilePackage::slowToList(kZeroMiB);
+}
+
+QByteArray silentGzip()
+{
+    return HostilePackage::silentlyBusy(kZeroMiB, kEmptyMembers);
+}
 
 void PrintTo(const EndCase& c, std::ostream* out)
 {
@@ -131,7 +146,7 @@ protected:
         }
         ASSERT_TRUE(QFile(runtimeDir()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         ASSERT_TRUE(server.start());
-        server.setRoute(kPackagePath, { 200, "application/gzip", HostilePackage::slowToList(kZeroMiB) });
+        server.setRoute(kPackagePath, { 200, "application/gzip", GetParam().package() });
     }
 
     void TearDown() override
@@ -157,6 +172,15 @@ protected:
         server.setRoute("/prod-api/api/V2/Apk/queryOta", { 400, "application/json", R"({"errorCode":40})" });
     }
 
+    QByteArray logText() const
+    {
+        QByteArray text;
+        for (const QFileInfo& file : QDir(m_root.filePath("log")).entryInfoList(QDir::Files)) {
+            QFile log(file.absoluteFilePath());
+            text += log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        }
+        return text;
+    }
     QString downloads() const { return m_root.filePath("home/Downloads"); }
     QString runtimeDir() const { return m_root.filePath("runtime"); }
     QStringList partialFiles() const
@@ -216,9 +240,11 @@ TEST_P(ListingEnd, ItsProcessesGoWithTheProgramAndALaterStartRemovesItsDownload)
             return hasNamed(listing, "tar") && hasNamed(listing, "gzip");
         },
         kStartMs))
-        << names(listing).toStdString();
+        << names(listing).toStdString() << "\n"
+        << logText().toStdString();
     const QStringList left = partialFiles();
-    ASSERT_EQ(left.size(), 1);
+    ASSERT_EQ(left.size(), 1) << names(listing).toStdString() << " / "
+                              << QDir(downloads()).entryList(QDir::AllEntries | QDir::Hidden).join(",").toStdString();
 
     switch (GetParam().road) {
     case EndRoad::Terminated:
@@ -257,8 +283,9 @@ TEST_P(ListingEnd, ItsProcessesGoWithTheProgramAndALaterStartRemovesItsDownload)
 }
 
 INSTANTIATE_TEST_SUITE_P(Update, ListingEnd,
-    testing::Values(EndCase { "terminated", EndRoad::Terminated }, EndCase { "killed", EndRoad::Killed },
-        EndCase { "x_server_gone", EndRoad::XServerGone }),
+    testing::Values(EndCase { "terminated", EndRoad::Terminated, zeros }, EndCase { "killed", EndRoad::Killed, zeros },
+        EndCase { "x_server_gone", EndRoad::XServerGone, zeros },
+        EndCase { "killed_while_gzip_is_silent", EndRoad::Killed, silentGzip }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.label); });
 
 } // namespace
