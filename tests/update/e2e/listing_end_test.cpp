@@ -268,6 +268,10 @@ TEST_P(ListingEnd, ItsProcessesGoWithTheProgramAndALaterStartRemovesItsDownload)
         },
         kGoneMs))
         << "still running: " << names(remaining).toStdString();
+    // Not left to run on after a failure.
+    for (const ProcessEntry& entry : remaining) {
+        ::kill(pid_t(entry.pid), SIGKILL);
+    }
 
     // The next start finds no newer version, and still clears what the ended one left.
     if (!x) {
