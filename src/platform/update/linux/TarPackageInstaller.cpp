@@ -133,7 +133,7 @@ std::optional<QStringList> tarList(
             return giveUp("time limit");
         }
     }
-    if (gzip.exitStatus() != QProcess::NormalExit || gzip.exitCode() != 0) {
+    if (gzip.error() == QProcess::FailedToStart || gzip.exitStatus() != QProcess::NormalExit || gzip.exitCode() != 0) {
         return std::nullopt;
     }
     return lines;
