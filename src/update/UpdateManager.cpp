@@ -2,6 +2,7 @@
 
 #include "platform/DefaultPlatform.h"
 #include "platform/ServiceAddress.h"
+#include "platform/update/PartialDownloadLock.h"
 #include "services/AnswerSizeLimit.h"
 #include "services/ZkSystemUtils.h"
 #include "update/AppVersion.h"
@@ -28,6 +29,8 @@ struct UpdateManager::Download
 {
     Offer offer;
     QTemporaryFile file;
+    // Held while the file bears its partial name, through the check, so no copy's cleanup takes it.
+    PartialDownloadLock lock;
     QCryptographicHash hash { QCryptographicHash::Sha256 };
     // The file's name once the package has come whole, taken from the last address it came from.
     QString name;
@@ -37,7 +40,8 @@ struct UpdateManager::Download
 
 namespace {
 
-const char* const kTemporaryName = ".ostreva-download-XXXXXX";
+// A partial download's name: this prefix and QTemporaryFile's six letters.
+const char* const kPartialPrefix = ".ostreva-download-";
 
 bool isWebUrl(const QUrl& url)
 {
@@ -186,6 +190,7 @@ void UpdateManager::checkForUpdates(const QString& currentVersion)
 {
     qDebug() << AppVersion::current();
     m_currentVersion = currentVersion;
+    removeLeftoverDownloads();
 
     const QUrl base(serviceUrl());
     if (!isWebUrl(base)) {
@@ -297,24 +302,49 @@ void UpdateManager::setDownloadStatus(bool downloading, bool done)
     m_downloadDone = done;
 }
 
+void UpdateManager::removeLeftoverDownloads()
+{
+    // What a run that ended mid-download or mid-check left behind; never a file another copy still writes.
+    if (m_downloadDir.isEmpty()) {
+        return;
+    }
+    const QStringList removed = PartialDownloadLock::removeLeftovers(m_downloadDir, kPartialPrefix);
+    if (!removed.isEmpty()) {
+        qInfo() << "Removed leftover partial downloads:" << removed;
+    }
+}
+
+std::unique_ptr<UpdateManager::Download> UpdateManager::openPartialFile()
+{
+    auto download = std::make_unique<Download>();
+    QDir().mkpath(m_downloadDir);
+    download->file.setFileTemplate(QDir(m_downloadDir).filePath(QString(kPartialPrefix) + "XXXXXX"));
+    if (m_downloadDir.isEmpty() || !download->file.open()) {
+        qWarning() << "Cannot write in" << m_downloadDir << download->file.errorString();
+        return nullptr;
+    }
+    if (!download->lock.hold(download->file.handle())) {
+        qWarning() << "Cannot lock the partial download in" << m_downloadDir;
+        return nullptr;
+    }
+    return download;
+}
+
 void UpdateManager::downloadUpdate(const QString& url)
 {
     const QUrl target(url, QUrl::TolerantMode);
-    auto download = std::make_unique<Download>();
-    download->offer = m_offers.value(url, Offer { m_latestVersion, m_forceUpdate, QString() });
     if (!isWebUrl(target)) {
         qWarning() << "Update download refused:" << url;
         failLater(tr("Invalid response format"));
         return;
     }
     // The bytes go to a hidden file beside their final place and are renamed only once complete.
-    QDir().mkpath(m_downloadDir);
-    download->file.setFileTemplate(QDir(m_downloadDir).filePath(kTemporaryName));
-    if (m_downloadDir.isEmpty() || !download->file.open()) {
-        qWarning() << "Cannot write in" << m_downloadDir << download->file.errorString();
+    std::unique_ptr<Download> download = openPartialFile();
+    if (!download) {
         failLater(tr("Could not save update file"));
         return;
     }
+    download->offer = m_offers.value(url, Offer { m_latestVersion, m_forceUpdate, QString() });
 
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

@@ -79,6 +79,8 @@ private:
     struct Download;
 
     QString serviceUrl() const;
+    void removeLeftoverDownloads();
+    std::unique_ptr<Download> openPartialFile();
     void failLater(const QString& error);
     void armIdleTimer(QNetworkReply* reply, int idleMs);
     void onDownloadData(QNetworkReply* reply);

@@ -111,6 +111,14 @@ QByteArray HostilePackage::slowToList(qint64 zeroMiB)
     return out + gzip(endOfArchive());
 }
 
+QByteArray HostilePackage::silentlyBusy(qint64 zeroMiB, int emptyMembers)
+{
+    // A gzip member of nothing: its header, one empty final deflate block, a zero checksum and a zero length.
+    static const char kEmptyMember[] = "\x1f\x8b\x08\0\0\0\0\0\0\x03\x03\0\0\0\0\0\0\0\0\0";
+    const QByteArray empty(kEmptyMember, sizeof(kEmptyMember) - 1);
+    return gzip(programEntries() + header("ostreva/data", '0', zeroMiB * kMiB)) + empty.repeated(emptyMembers);
+}
+
 QByteArray HostilePackage::withEntry(const QByteArray& name, char type, const QByteArray& linkTarget)
 {
     return gzip(programEntries() + header(name, type, 0, linkTarget) + endOfArchive());

@@ -12,6 +12,9 @@ public:
     static QByteArray manyEntries(int extraFiles);
     // The same three entries and a file of `zeroMiB` MiB of zeros, compressed a MiB at a time.
     static QByteArray slowToList(qint64 zeroMiB);
+    // The same three entries and the header of a file of `zeroMiB` MiB, then `emptyMembers` gzip members that
+    // hold nothing: gzip works through them for a long while and writes nothing, so tar waits in the meantime.
+    static QByteArray silentlyBusy(qint64 zeroMiB, int emptyMembers);
     // The same three entries and one more of tar's `type` ('1' hard link, '3' device, ...), of any name length.
     static QByteArray withEntry(const QByteArray& name, char type, const QByteArray& linkTarget = QByteArray());
 };

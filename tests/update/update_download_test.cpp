@@ -9,6 +9,7 @@
 #include "update/AppVersion.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -401,5 +402,133 @@ TEST_F(Download, TheProgramsEndGivesUpARunningCheck)
     EXPECT_TRUE(logged(warnings, "Update package listing given up: the program ends"));
     EXPECT_EQ(saved(), QStringList {});
 }
+
+// Another copy's download, still being checked, keeps its partial file through this copy's check.
+TEST_F(Download, ACheckLeavesTheFileOfARunningDownloadAlone)
+{
+    server.setRoute("/p.tar.gz", { 200, "application/gzip", HostilePackage::slowToList(16 * 1024) });
+    auto other = std::make_unique<UpdateManager>();
+    other->setServiceUrl(server.url("").toString());
+    other->setDownloadDir(downloads);
+    const auto watch = std::make_shared<WatchedInstaller>(std::make_shared<TarPackageInstaller>(
+        TarPackageInstaller::Target { work.filePath("apps/ostreva"), kProgram, 1, 1 }));
+    other->setPackageInstaller(watch);
+    answerQuery(
+        { { "apkVersionName", kNew }, { "apkFileUrl", server.url("/p.tar.gz").toString() }, { "forceUpdate", false } });
+    QSignalSpy offers(other.get(), &UpdateManager::updateAvailable);
+    other->checkForUpdates(AppVersion::current());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !offers.isEmpty(); }, kWaitMs));
+    other->downloadUpdate(offers.last().at(1).toString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch->began.load(); }, kWaitMs));
+    const QStringList partial = saved();
+    ASSERT_EQ(partial.size(), 1);
+
+    answerQuery({ { "errorCode", 40 } }, 400);
+    manager.checkForUpdates(AppVersion::current());
+    ASSERT_TRUE(waitForOutcome(0));
+    EXPECT_EQ(saved(), partial);
+    other.reset();
+    EXPECT_EQ(saved(), QStringList {});
+}
+
+enum class LeftoverKind { File, HeldFile, Link, Folder };
+
+struct LeftoverCase
+{
+    std::string label;
+    QString name;
+    LeftoverKind kind = LeftoverKind::File;
+    bool removed = false;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+// What a check finds in the download folder: only a partial download of ours that no running copy holds goes.
+class Leftovers : public Download, public ::testing::WithParamInterface<LeftoverCase>
+{
+protected:
+    void TearDown() override
+    {
+        if (holder.state() != QProcess::NotRunning) {
+            holder.closeWriteChannel();
+            if (!holder.waitForFinished(kWaitMs)) {
+                holder.kill();
+                holder.waitForFinished(kWaitMs);
+            }
+        }
+        Download::TearDown();
+    }
+
+    // Another process holds the file's lock, as a copy that writes it would, until its input closes.
+    bool holdLock(const QString& path)
+    {
+        holder.start("flock", { "--exclusive", "--nonblock", path, "sh", "-c", "echo held; exec cat" });
+        QByteArray said;
+        return QTest::qWaitFor(
+                   [&] {
+                       said += holder.readAllStandardOutput();
+                       return said.contains("held") || holder.state() == QProcess::NotRunning;
+                   },
+                   kWaitMs)
+            && said.contains("held");
+    }
+
+    QProcess holder;
+};
+
+TEST_P(Leftovers, OnlyOurUnheldPartialDownloadsGoAtTheNextCheck)
+{
+    const LeftoverCase& c = GetParam();
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    const QString path = QDir(downloads).filePath(c.name);
+    const QString outside = work.filePath("outside.tar.gz");
+    ASSERT_TRUE(writeFile(outside, "someone's file"));
+    switch (c.kind) {
+    case LeftoverKind::File:
+        ASSERT_TRUE(writeFile(path, "partial"));
+        break;
+    case LeftoverKind::HeldFile:
+        ASSERT_TRUE(writeFile(path, "partial"));
+        ASSERT_TRUE(holdLock(path));
+        break;
+    case LeftoverKind::Link:
+        ASSERT_TRUE(QFile::link(outside, path));
+        break;
+    case LeftoverKind::Folder:
+        ASSERT_TRUE(QDir().mkpath(path));
+        ASSERT_TRUE(writeFile(QDir(path).filePath("inside"), "kept"));
+        break;
+    }
+    const QStringList before = saved();
+
+    answerQuery({ { "errorCode", 40 } }, 400);
+    manager.checkForUpdates(AppVersion::current());
+    ASSERT_TRUE(waitForOutcome(0));
+    EXPECT_EQ(lastError(), "The current version is the latest");
+    QStringList expected = before;
+    if (c.removed) {
+        expected.removeOne(c.name);
+    }
+    EXPECT_EQ(saved(), expected);
+    EXPECT_EQ(readFile(outside), "someone's file");
+    if (c.kind == LeftoverKind::Folder) {
+        EXPECT_EQ(readFile(QDir(path).filePath("inside")), "kept");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, Leftovers,
+    ::testing::Values(LeftoverCase { "partial", ".ostreva-download-AbCdEf", LeftoverKind::File, true },
+        LeftoverCase { "held_by_another_process", ".ostreva-download-AbCdEf", LeftoverKind::HeldFile, false },
+        LeftoverCase { "link", ".ostreva-download-AbCdEf", LeftoverKind::Link, false },
+        LeftoverCase { "folder", ".ostreva-download-AbCdEf", LeftoverKind::Folder, false },
+        LeftoverCase { "five_letters", ".ostreva-download-AbCdE" },
+        LeftoverCase { "seven_letters", ".ostreva-download-AbCdEfG" },
+        LeftoverCase { "with_a_digit", ".ostreva-download-AbCd3f" },
+        LeftoverCase { "with_a_suffix", ".ostreva-download-AbCdEf.part" },
+        LeftoverCase { "not_hidden", "ostreva-download-AbCdEf" }, LeftoverCase { "a_package", kPackageName }),
+    [](const testing::TestParamInfo<LeftoverCase>& info) { return info.param.label; });
 
 } // namespace

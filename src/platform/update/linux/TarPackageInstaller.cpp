@@ -1,6 +1,7 @@
 #include "platform/update/linux/TarPackageInstaller.h"
 
 #include "platform/PlatformLayer.h"
+#include "platform/update/linux/ParentBoundProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -57,20 +58,30 @@ int remainingMs(const QDeadlineTimer& deadline)
 
 // One listing's lines, read as tar writes them: nothing once it holds more than kMaxEntries lines or a line
 // longer than kMaxLineBytes, fails, is still running at `deadline` or is `cancelled`; tar is killed then.
+// gzip runs as a child of ours piped into tar, not as tar's own: both end with this program, and a package
+// that keeps gzip busy without output cannot keep it running once tar is gone.
 std::optional<QStringList> tarList(
     const QString& packagePath, bool verbose, const QDeadlineTimer& deadline, const std::atomic<bool>& cancelled)
 {
-    QProcess tar;
+    ParentBoundProcess gzip;
+    ParentBoundProcess tar;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LC_ALL", "C");
-    tar.setProcessEnvironment(environment);
-    // Its complaints would pile up unread.
-    tar.setStandardErrorFile(QProcess::nullDevice());
-    tar.start("tar", { verbose ? "-tvzf" : "-tzf", packagePath });
-    const auto giveUp = [&tar](const char* reason) -> std::optional<QStringList> {
+    for (QProcess* process : { static_cast<QProcess*>(&gzip), static_cast<QProcess*>(&tar) }) {
+        process->setProcessEnvironment(environment);
+        // Their complaints would pile up unread.
+        process->setStandardErrorFile(QProcess::nullDevice());
+    }
+    gzip.setStandardInputFile(packagePath);
+    gzip.setStandardOutputProcess(&tar);
+    gzip.start("gzip", { "-dc" });
+    tar.start("tar", { verbose ? "-tvf" : "-tf", "-" });
+    const auto giveUp = [&gzip, &tar](const char* reason) -> std::optional<QStringList> {
         qWarning() << "Update package listing given up:" << reason;
         tar.kill();
+        gzip.kill();
         tar.waitForFinished();
+        gzip.waitForFinished();
         return std::nullopt;
     };
     QStringList lines;
@@ -107,8 +118,22 @@ std::optional<QStringList> tarList(
     if (!partial.isEmpty()) {
         lines << QString::fromUtf8(partial);
     }
-    if (tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0
+    if (tar.error() == QProcess::FailedToStart || tar.exitStatus() != QProcess::NormalExit || tar.exitCode() != 0
         || lines.size() > TarPackageInstaller::kMaxEntries) {
+        gzip.kill();
+        gzip.waitForFinished();
+        return std::nullopt;
+    }
+    // tar reads its input to the end, so gzip has ended or is about to; one that could not inflate it all fails.
+    while (gzip.state() != QProcess::NotRunning && !gzip.waitForFinished(qMin(kCancelPollMs, remainingMs(deadline)))) {
+        if (cancelled) {
+            return giveUp("the program ends");
+        }
+        if (deadline.hasExpired()) {
+            return giveUp("time limit");
+        }
+    }
+    if (gzip.error() == QProcess::FailedToStart || gzip.exitStatus() != QProcess::NormalExit || gzip.exitCode() != 0) {
         return std::nullopt;
     }
     return lines;

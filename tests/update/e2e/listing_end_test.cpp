@@ -1,0 +1,297 @@
+// The program ends, however it ends, while it lists a downloaded package that takes long to list: the listing's
+// processes go with it (also a gzip that has nothing to write for a long while), and the partial download it
+// leaves behind is removed by the next start.
+#include "support/HostilePackage.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/PrivateXServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace {
+
+constexpr int kStartMs = 60000;
+constexpr int kExitMs = 30000;
+// Well below the minutes tar needs for the package's zeros: only processes that end with the program meet it.
+constexpr int kGoneMs = 15000;
+// 100 GiB of zeros in one entry, about 100 MB on the wire.
+constexpr qint64 kZeroMiB = 100 * 1024;
+// About 160 MB of gzip members that hold nothing: gzip needs tens of seconds for them and writes nothing meanwhile,
+// so a gzip that outlives tar is not ended by a broken pipe.
+constexpr int kEmptyMembers = 8000000;
+const char* const kPackagePath = "/files/ostreva-2.0.2.0-linux-x86_64.tar.gz";
+const char* const kPartialFilter = ".ostreva-download-*";
+
+// One process as /proc shows it; the start time tells it from a later one that reuses its number.
+struct ProcessEntry
+{
+    qint64 pid = 0;
+    qint64 parent = 0;
+    QByteArray startTime;
+    QByteArray name;
+    bool zombie = false;
+};
+
+std::optional<ProcessEntry> readEntry(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray line = stat.readAll();
+    // "pid (name) state ppid ..."; the name may hold blanks and parentheses.
+    const int open = line.indexOf('(');
+    const int close = line.lastIndexOf(')');
+    if (open < 0 || close < open) {
+        return std::nullopt;
+    }
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    // After the name: state is field 3, ppid 4, starttime 22.
+    if (fields.size() < 20) {
+        return std::nullopt;
+    }
+    return ProcessEntry { pid, fields[1].toLongLong(), fields[19], line.mid(open + 1, close - open - 1),
+        fields[0] == "Z" };
+}
+
+// Children of `pid` and their children, as they are now.
+QList<ProcessEntry> descendants(qint64 pid)
+{
+    QList<ProcessEntry> all;
+    for (const QString& name : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 id = name.toLongLong(&number);
+        if (number) {
+            if (const auto entry = readEntry(id)) {
+                all << *entry;
+            }
+        }
+    }
+    QList<ProcessEntry> found;
+    QList<qint64> parents { pid };
+    while (!parents.isEmpty()) {
+        const qint64 parent = parents.takeFirst();
+        for (const ProcessEntry& entry : all) {
+            if (entry.parent == parent) {
+                found << entry;
+                parents << entry.pid;
+            }
+        }
+    }
+    return found;
+}
+
+bool hasNamed(const QList<ProcessEntry>& entries, const QByteArray& name)
+{
+    return std::any_of(entries.begin(), entries.end(), [&](const ProcessEntry& e) { return e.name == name; });
+}
+
+// Ended, or only waiting to be reaped by whoever took it over.
+bool isGone(const ProcessEntry& entry)
+{
+    const auto now = readEntry(entry.pid);
+    return !now || now->zombie || now->startTime != entry.startTime;
+}
+
+QString names(const QList<ProcessEntry>& entries)
+{
+    QStringList out;
+    for (const ProcessEntry& entry : entries) {
+        out << QString("%1 %2").arg(QString::fromUtf8(entry.name)).arg(entry.pid);
+    }
+    return out.join(", ");
+}
+
+enum class EndRoad { Terminated, Killed, XServerGone };
+
+struct EndCase
+{
+    const char* label;
+    EndRoad road;
+    QByteArray (*package)();
+};
+
+QByteArray zeros()
+{
+    return HostilePackage::slowToList(kZeroMiB);
+}
+
+QByteArray silentGzip()
+{
+    return HostilePackage::silentlyBusy(kZeroMiB, kEmptyMembers);
+}
+
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ListingEnd : public testing::TestWithParam<EndCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        for (const QString& folder : { downloads(), m_root.filePath("tmp"), m_root.filePath("work"), runtimeDir() }) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        ASSERT_TRUE(QFile(runtimeDir()).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(server.start());
+        server.setRoute(kPackagePath, { 200, "application/gzip", GetParam().package() });
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : m_started) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(kExitMs);
+            }
+        }
+    }
+
+    void offerPackage()
+    {
+        const QJsonObject reply { { "apkVersionName", "2.0.2.0" },
+            { "apkFileUrl", server.url(kPackagePath).toString() }, { "forceUpdate", false } };
+        server.setRoute("/prod-api/api/V2/Apk/queryOta",
+            { 200, "application/json", QJsonDocument(reply).toJson(QJsonDocument::Compact) });
+    }
+
+    void offerNothing()
+    {
+        server.setRoute("/prod-api/api/V2/Apk/queryOta", { 400, "application/json", R"({"errorCode":40})" });
+    }
+
+    QByteArray logText() const
+    {
+        QByteArray text;
+        for (const QFileInfo& file : QDir(m_root.filePath("log")).entryInfoList(QDir::Files)) {
+            QFile log(file.absoluteFilePath());
+            text += log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        }
+        return text;
+    }
+    QString downloads() const { return m_root.filePath("home/Downloads"); }
+    QString runtimeDir() const { return m_root.filePath("runtime"); }
+    QStringList partialFiles() const
+    {
+        return QDir(downloads()).entryList({ kPartialFilter }, QDir::AllEntries | QDir::Hidden | QDir::System);
+    }
+
+    QProcess* start(const QString& display)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* proxy :
+            { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" }) {
+            env.remove(proxy);
+        }
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", m_root.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", m_root.filePath("config"));
+        env.insert("TMPDIR", m_root.filePath("tmp"));
+        env.insert("XDG_RUNTIME_DIR", runtimeDir());
+        env.insert("OSTREVA_LOG_DIR", m_root.filePath("log"));
+        env.insert("OSTREVA_HUB", "record");
+        env.insert("OSTREVA_UPDATE_URL", server.url("").toString());
+        env.insert("OSTREVA_PROBE_URL", "");
+        env.insert("OSTREVA_WEBSITE_URL", "");
+        // The casting layer's managers hold each other until the process ends, by design.
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(m_root.filePath("work"));
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(OSTREVA_PROGRAM, QStringList());
+        EXPECT_TRUE(process->waitForStarted(kStartMs));
+        m_started.push_back(std::move(process));
+        return m_started.back().get();
+    }
+
+    LoopbackHttpServer server;
+
+private:
+    QTemporaryDir m_root;
+    std::vector<std::unique_ptr<QProcess>> m_started;
+};
+
+TEST_P(ListingEnd, ItsProcessesGoWithTheProgramAndALaterStartRemovesItsDownload)
+{
+    auto x = std::make_unique<PrivateXServer>(1280, 800);
+    ASSERT_FALSE(x->display().isEmpty());
+    offerPackage();
+    QProcess* program = start(x->display());
+
+    // The package came whole and tar lists it: its zeros keep it busy for minutes.
+    QList<ProcessEntry> listing;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            listing = descendants(program->processId());
+            return hasNamed(listing, "tar") && hasNamed(listing, "gzip");
+        },
+        kStartMs))
+        << names(listing).toStdString() << "\n"
+        << logText().toStdString();
+    const QStringList left = partialFiles();
+    ASSERT_EQ(left.size(), 1) << names(listing).toStdString() << " / "
+                              << QDir(downloads()).entryList(QDir::AllEntries | QDir::Hidden).join(",").toStdString();
+
+    switch (GetParam().road) {
+    case EndRoad::Terminated:
+        ::kill(pid_t(program->processId()), SIGTERM);
+        break;
+    case EndRoad::Killed:
+        program->kill();
+        break;
+    case EndRoad::XServerGone:
+        x.reset();
+        break;
+    }
+    ASSERT_TRUE(program->waitForFinished(kExitMs));
+    QList<ProcessEntry> remaining;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            remaining.clear();
+            std::copy_if(listing.begin(), listing.end(), std::back_inserter(remaining),
+                [](const ProcessEntry& entry) { return !isGone(entry); });
+            return remaining.isEmpty();
+        },
+        kGoneMs))
+        << "still running: " << names(remaining).toStdString();
+    // Not left to run on after a failure.
+    for (const ProcessEntry& entry : remaining) {
+        ::kill(pid_t(entry.pid), SIGKILL);
+    }
+
+    // The next start finds no newer version, and still clears what the ended one left.
+    if (!x) {
+        x = std::make_unique<PrivateXServer>(1280, 800);
+        ASSERT_FALSE(x->display().isEmpty());
+    }
+    offerNothing();
+    QProcess* next = start(x->display());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return partialFiles().isEmpty(); }, kStartMs))
+        << partialFiles().join(", ").toStdString() << " left of " << left.join(", ").toStdString();
+    next->terminate();
+    EXPECT_TRUE(next->waitForFinished(kExitMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, ListingEnd,
+    testing::Values(EndCase { "terminated", EndRoad::Terminated, zeros }, EndCase { "killed", EndRoad::Killed, zeros },
+        EndCase { "x_server_gone", EndRoad::XServerGone, zeros },
+        EndCase { "killed_while_gzip_is_silent", EndRoad::Killed, silentGzip }),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.label); });
+
+} // namespace
