@@ -62,6 +62,23 @@ bool waitForContent(const QString& path, const QString& text)
     return QTest::qWaitFor([&] { return readAll(path).contains(text); }, kWaitMs);
 }
 
+// A steady stream of records of about a kilobyte until the writer has written `files` files; counts into `records`.
+bool streamUntilFiles(WriteLog& writer, int files, int& records)
+{
+    const QString filler(1000, 'r');
+    QSet<QString> used;
+    return QTest::qWaitFor(
+        [&] {
+            writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records++) + filler);
+            const QString path = writer.logFilePath();
+            if (!path.isEmpty()) {
+                used.insert(path);
+            }
+            return used.size() >= files;
+        },
+        30000);
+}
+
 // Files earlier runs left, one short of the limit.
 constexpr int kEarlier = WriteLog::kMaxLogFiles - 1;
 
@@ -267,7 +284,6 @@ TEST(SizeRotation, AFullFileGivesWayToANewOneWithinTheSevenFileLimit)
     QTemporaryDir folder;
     const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), kEarlier);
     constexpr qint64 kFileLimit = 4096;
-    const QString filler(1000, 'r');
     int records = 0;
     {
         WriteLog writer(nullptr, folder.path(), kFileLimit);
@@ -275,18 +291,8 @@ TEST(SizeRotation, AFullFileGivesWayToANewOneWithinTheSevenFileLimit)
         // Only once the start is over: these meet the rule for a full file alone.
         ASSERT_FALSE(waitForFile(writer).isEmpty());
         ASSERT_NO_FATAL_FAILURE(LogFolderFiles::writeForeign(folder.path()));
-        QSet<QString> used;
-        // A steady stream until this run has written three files.
-        const bool rolled = QTest::qWaitFor(
-            [&] {
-                writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records++) + filler);
-                const QString path = writer.logFilePath();
-                if (!path.isEmpty()) {
-                    used.insert(path);
-                }
-                return used.size() >= 3;
-            },
-            30000);
+        // Until this run has written three files.
+        const bool rolled = streamUntilFiles(writer, 3, records);
         ASSERT_TRUE(rolled) << records << " records";
     }
 
@@ -641,23 +647,12 @@ TEST(LogFileLocks, ARollOverLeavesAFileAnotherCopyWrites)
     const LockedFile::Opening held = holdFile(folder.filePath(earlier.first()));
     ASSERT_EQ(held.outcome, LockedFile::Outcome::Opened) << held.reason.toStdString();
     constexpr qint64 kFileLimit = 4096;
-    const QString filler(1000, 'r');
     {
         WriteLog writer(nullptr, folder.path(), kFileLimit);
         writer.initLog();
         ASSERT_FALSE(waitForFile(writer).isEmpty());
-        QSet<QString> used;
         int records = 0;
-        const bool rolled = QTest::qWaitFor(
-            [&] {
-                writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records++) + filler);
-                const QString path = writer.logFilePath();
-                if (!path.isEmpty()) {
-                    used.insert(path);
-                }
-                return used.size() >= WriteLog::kMaxRunFiles + 1;
-            },
-            30000);
+        const bool rolled = streamUntilFiles(writer, WriteLog::kMaxRunFiles + 1, records);
         ASSERT_TRUE(rolled) << records << " records";
     }
     LockedFile::close(held.descriptor);

@@ -4,6 +4,7 @@
 #include "support/HostilePackage.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateXServer.h"
+#include "update/e2e/UpdateProgramEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,24 +194,12 @@ protected:
     QProcess* start(const QString& display)
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* proxy :
-            { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" }) {
-            env.remove(proxy);
-        }
+        QProcessEnvironment env
+            = updateProgramEnvironment({ m_root.filePath("home"), m_root.filePath("config"), m_root.filePath("tmp"),
+                                           runtimeDir(), m_root.filePath("log") },
+                server.url("").toString());
         env.insert("DISPLAY", display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", m_root.filePath("home"));
-        env.insert("XDG_CONFIG_HOME", m_root.filePath("config"));
-        env.insert("TMPDIR", m_root.filePath("tmp"));
-        env.insert("XDG_RUNTIME_DIR", runtimeDir());
-        env.insert("OSTREVA_LOG_DIR", m_root.filePath("log"));
         env.insert("OSTREVA_HUB", "record");
-        env.insert("OSTREVA_UPDATE_URL", server.url("").toString());
-        env.insert("OSTREVA_PROBE_URL", "");
-        env.insert("OSTREVA_WEBSITE_URL", "");
-        // The casting layer's managers hold each other until the process ends, by design.
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(m_root.filePath("work"));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

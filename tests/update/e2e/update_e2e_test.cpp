@@ -4,6 +4,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/XClient.h"
 #include "update/PackageFixture.h"
+#include "update/e2e/UpdateProgramEnvironment.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -150,24 +151,10 @@ protected:
     QProcess* startInstalled()
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* proxy :
-            { "http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" }) {
-            env.remove(proxy);
-        }
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", home());
-        env.insert("XDG_CONFIG_HOME", configHome());
-        env.insert("TMPDIR", tmpDir());
-        env.insert("XDG_RUNTIME_DIR", runtimeDir());
-        env.insert("OSTREVA_LOG_DIR", m_root.filePath("log"));
+        QProcessEnvironment env = updateProgramEnvironment(
+            { home(), configHome(), tmpDir(), runtimeDir(), m_root.filePath("log") }, server.url("").toString());
         env.insert("OSTREVA_HUB", "sim");
         env.insert("OSTREVA_SIM_ADDRESS", "127.0.0.1");
-        env.insert("OSTREVA_UPDATE_URL", server.url("").toString());
-        env.insert("OSTREVA_PROBE_URL", "");
-        env.insert("OSTREVA_WEBSITE_URL", "");
-        // The casting layer's managers hold each other until the process ends, by design.
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(workDir());
         process->start(installDir() + "/ostreva", QStringList());

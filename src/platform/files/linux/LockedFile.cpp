@@ -76,11 +76,17 @@ bool LockedFile::removeUnlessHeld(const QString& path)
         // A link goes as itself; a file that cannot be looked at may be another user's that is being written.
         return errno == ELOOP && ::unlink(name.constData()) == 0;
     }
-    bool removed = false;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-        // Removed while the lock is held, so no writer takes this file up in between.
-        removed = ::unlink(name.constData()) == 0;
-    }
+    // Removed while the lock is held, so no writer takes this file up in between, and only while the name still
+    // leads to the file held: another may have put a new one in its place meanwhile.
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    const bool removed = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0
+        && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
+        && ::unlink(name.constData()) == 0;
     ::close(descriptor);
     return removed;
 }

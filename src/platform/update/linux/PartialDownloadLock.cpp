@@ -1,5 +1,7 @@
 #include "platform/update/PartialDownloadLock.h"
 
+#include "platform/files/LockedFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -7,15 +9,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-} // namespace
 
 PartialDownloadLock::~PartialDownloadLock()
 {
@@ -60,19 +53,10 @@ QStringList PartialDownloadLock::removeLeftovers(const QString& folder, const QS
             || named.st_size == 0) {
             continue;
         }
-        const int handle = open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (handle < 0) {
-            continue;
-        }
-        // Removed only while we hold it, and only if the name still leads to the file we hold.
-        struct stat opened = {};
-        struct stat stillNamed = {};
-        if (fstat(handle, &opened) == 0 && sameFile(opened, named) && flock(handle, LOCK_EX | LOCK_NB) == 0
-            && lstat(path.constData(), &stillNamed) == 0 && sameFile(stillNamed, opened)
-            && unlink(path.constData()) == 0) {
+        // Held by the copy that writes it, or put in place of the file looked at: it stays.
+        if (LockedFile::removeUnlessHeld(QFile::decodeName(path))) {
             removed << name;
         }
-        close(handle);
     }
     return removed;
 }
