@@ -332,9 +332,15 @@ void WriteLog::rotate()
     removeEarlierFiles(kMaxLogFiles, 0);
 }
 
+void WriteLog::setClock(Clock clock)
+{
+    QMutexLocker locker(&m_fileLock);
+    m_clock = clock ? std::move(clock) : Clock(&QDateTime::currentDateTime);
+}
+
 QString WriteLog::openLogFile()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = m_clock();
     QDateTime first = now.addMSecs(-now.time().msec());
     if (m_fileSecond.isValid() && m_fileSecond >= first) {
         first = m_fileSecond.addSecs(1);
@@ -409,11 +415,7 @@ void WriteLog::closeLogFile()
 QString WriteLog::rollOver()
 {
     QMutexLocker locker(&m_fileLock);
-    // Names go by the second: until the clock passes the file's own, the full file takes more.
-    const QDateTime now = QDateTime::currentDateTime();
-    if (m_fileSecond >= now.addMSecs(-now.time().msec())) {
-        return QString();
-    }
+    // Whatever the clock does: one that stands still or went back names the next file after this run's newest.
     closeLogFile();
     makeRoomForNextFile();
     return openLogFile();
@@ -477,16 +479,22 @@ void WriteLog::appendToRunningCopy()
             return;
         }
         m_fileTried = true;
-        const QFileInfoList files = logFilesIn(m_logFolder);
+        // Only this user's files: another user's, held or not, would let that user read or empty the record.
+        QStringList own;
+        for (const QFileInfo& file : logFilesIn(m_logFolder)) {
+            if (LockedFile::isOwnFile(file.absoluteFilePath())) {
+                own << file.absoluteFilePath();
+            }
+        }
         QStringList candidates;
-        for (auto file = files.crbegin(); file != files.crend(); ++file) {
-            if (LockedFile::isHeld(file->absoluteFilePath())) {
-                candidates << file->absoluteFilePath();
+        for (auto path = own.crbegin(); path != own.crend(); ++path) {
+            if (LockedFile::isHeld(*path)) {
+                candidates << *path;
                 break;
             }
         }
-        if (!files.isEmpty()) {
-            candidates << files.last().absoluteFilePath();
+        if (!own.isEmpty()) {
+            candidates << own.last();
         }
         for (const QString& path : qAsConst(candidates)) {
             const LockedFile::Opening opening = LockedFile::openForAppend(path, false);
@@ -581,16 +589,13 @@ bool WriteLog::flushBuffer()
             }
             bytes.clear();
         };
-        // A full file that has to stay for the rest of its second is not tried again for every record.
-        bool stays = false;
         for (int i = 0; i < batch.size(); ++i) {
-            if (m_logFile && !m_joined && m_fileBytes >= m_maxFileBytes && !stays) {
+            if (m_logFile && !m_joined && m_fileBytes >= m_maxFileBytes) {
                 writeOut();
                 const QString failure = rollOver();
                 if (!failure.isEmpty()) {
                     noteOpenFailure(failure);
                 }
-                stays = m_logFile && m_fileBytes >= m_maxFileBytes;
             }
             if (!m_logFile) {
                 m_lostRecords += batch.size() - i;

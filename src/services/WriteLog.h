@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class WriteLog : public QThread
@@ -60,11 +61,15 @@ public:
     // kMaxLogFiles of them. Other files in the folder are left alone, and so is a file another process still holds:
     // it counts all the same. Opens this run's file first when the thread has not yet. Safe from any thread.
     void removeOldFiles();
-    // For a start that does not run: its records go to the end of the running copy's current file (the newest of the
-    // program's files that another process holds), else of the newest of them; a file of its own is made only when
-    // none can be had. Nothing is removed. Safe from any thread.
+    // For a start that does not run: its records go to the end of the running copy's current file (the newest of this
+    // user's files of the program that another process holds), else of the newest of this user's; a file of its own is
+    // made only when none can be had. Nothing is removed. Safe from any thread.
     void appendToRunningCopy();
     void writeToFile(QtMsgType type, const QMessageLogContext& context, const QString& msg);
+
+    // The local time files are named after; tests move it. Set before initLog(); empty: the system's clock.
+    using Clock = std::function<QDateTime()>;
+    void setClock(Clock clock);
 
     QString logFolder() const { return m_logFolder; }
     // The file this run writes; "" until the thread has opened one.
@@ -129,8 +134,9 @@ private:
     mutable QRecursiveMutex m_fileLock;
     QFile* m_logFile = nullptr;
     QString m_logPath;
-    // The second the file's name gives; a full file stays while its name is not behind the clock.
+    // The second the file's name gives; the next name is after it while the clock stands at or behind it.
     QDateTime m_fileSecond;
+    Clock m_clock { &QDateTime::currentDateTime };
     // Another run's file, taken by a start that does not run: never rolled over.
     bool m_joined = false;
     // Why the last open failed, kept until a file can be had again; "" while one is open.

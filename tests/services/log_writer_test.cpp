@@ -19,9 +19,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <sys/stat.h>
@@ -60,6 +62,26 @@ QString waitForFile(WriteLog& writer)
 bool waitForContent(const QString& path, const QString& text)
 {
     return QTest::qWaitFor([&] { return readAll(path).contains(text); }, kWaitMs);
+}
+
+// Names of the seconds from `from` on, `count` of them.
+QStringList namesFrom(const QDateTime& from, int count)
+{
+    QStringList names;
+    for (int s = 0; s < count; ++s) {
+        names << WriteLog::fileNameFor(from.addSecs(s));
+    }
+    return names;
+}
+
+bool anyFileContains(const QString& folder, const QString& text)
+{
+    for (const QString& name : logFiles(folder)) {
+        if (readAll(QDir(folder).filePath(name)).contains(text)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A steady stream of records of about a kilobyte until the writer has written `files` files; counts into `records`.
@@ -291,9 +313,13 @@ TEST(SizeRotation, AFullFileGivesWayToANewOneWithinTheSevenFileLimit)
         // Only once the start is over: these meet the rule for a full file alone.
         ASSERT_FALSE(waitForFile(writer).isEmpty());
         ASSERT_NO_FATAL_FAILURE(LogFolderFiles::writeForeign(folder.path()));
-        // Until this run has written three files.
-        const bool rolled = streamUntilFiles(writer, 3, records);
-        ASSERT_TRUE(rolled) << records << " records";
+        // Three files' worth: four records of about a kilobyte fill one.
+        const QString filler(1000, 'r');
+        for (; records < 2 * 4 + 1; ++records) {
+            writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records) + filler);
+        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return anyFileContains(folder.path(), QString("[record %1 r").arg(records - 1)); }, kWaitMs));
     }
 
     const QStringList files = logFiles(folder.path());
@@ -474,26 +500,6 @@ TEST(LogFlush, WithoutAFileRecordsAreDroppedAndTheTimerKeepsGoing)
     EXPECT_TRUE(writer.logFilePath().isEmpty());
 }
 
-// Names of the seconds from `from` on, `count` of them.
-QStringList namesFrom(const QDateTime& from, int count)
-{
-    QStringList names;
-    for (int s = 0; s < count; ++s) {
-        names << WriteLog::fileNameFor(from.addSecs(s));
-    }
-    return names;
-}
-
-bool anyFileContains(const QString& folder, const QString& text)
-{
-    for (const QString& name : logFiles(folder)) {
-        if (readAll(QDir(folder).filePath(name)).contains(text)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A moment in which no next file can be opened (here folders stand where the next seconds' files would go, as a
 // removed folder, a full disk or a lost write access would fail the open): what is written once it is over reaches
 // the folder, and so does the report of the failure.
@@ -612,6 +618,140 @@ INSTANTIATE_TEST_SUITE_P(LogFileNames, ForeignName,
             [](const QString& path, const QString&) {
                 ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             } }),
+    CaseLabel());
+
+// Another user's files in a folder users share: named as the program's next files they are passed over, and as
+// earlier runs' files they stay, though they count. Making them another user's needs root.
+TEST(LogFileOwners, AnotherUsersFilesAreNeitherWrittenNorRemoved)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making another user's files needs root";
+    }
+    constexpr uid_t kOtherUser = 65533;
+    const auto giveAway = [](const QString& path) {
+        return ::chmod(QFile::encodeName(path).constData(), 0666) == 0
+            && ::chown(QFile::encodeName(path).constData(), kOtherUser, kOtherUser) == 0;
+    };
+    QTemporaryDir folder;
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder.path(), WriteLog::kMaxLogFiles + 2);
+    const QStringList othersEarlier = earlier.mid(0, 3);
+    for (const QString& name : othersEarlier) {
+        ASSERT_TRUE(giveAway(folder.filePath(name))) << name.toStdString();
+    }
+    const QStringList planted = namesFrom(QDateTime::currentDateTime(), 10);
+    for (const QString& name : planted) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        ASSERT_TRUE(giveAway(file.fileName())) << name.toStdString();
+    }
+    {
+        WriteLog writer(nullptr, folder.path());
+        writer.initLog();
+        const QString path = waitForFile(writer);
+        ASSERT_FALSE(path.isEmpty());
+        EXPECT_FALSE(planted.contains(QFileInfo(path).fileName())) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).ownerId(), ::geteuid());
+        writer.writeToFile(QtInfoMsg, QMessageLogContext(), "this run");
+        EXPECT_TRUE(waitForContent(path, "[this run]"));
+        EXPECT_TRUE(readAll(path).contains("(another user's file)")) << readAll(path).toStdString();
+    }
+    for (const QString& name : planted) {
+        EXPECT_EQ(QFileInfo(folder.filePath(name)).size(), 0) << name.toStdString();
+    }
+    const QStringList files = logFiles(folder.path());
+    for (const QString& name : othersEarlier) {
+        EXPECT_TRUE(files.contains(name)) << name.toStdString() << " was removed";
+    }
+    // This user's earlier files made what room could be made.
+    for (const QString& name : earlier.mid(othersEarlier.size())) {
+        EXPECT_FALSE(files.contains(name)) << name.toStdString() << " stayed";
+    }
+}
+
+// The writer's clock as a test moves it: the system's, shifted or stopped.
+class MovedClock
+{
+public:
+    QDateTime now() const
+    {
+        const qint64 stopped = m_stoppedAtMs.load();
+        return QDateTime::fromMSecsSinceEpoch(
+            stopped >= 0 ? stopped : QDateTime::currentMSecsSinceEpoch() + m_offsetMs);
+    }
+    void shift(qint64 offsetMs) { m_offsetMs = offsetMs; }
+    void stop() { m_stoppedAtMs = now().toMSecsSinceEpoch(); }
+
+private:
+    std::atomic<qint64> m_offsetMs { 0 };
+    std::atomic<qint64> m_stoppedAtMs { -1 };
+};
+
+struct ClockCase
+{
+    const char* label;
+    void (*move)(MovedClock& clock);
+};
+
+void PrintTo(const ClockCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class ClockAfterTheStart : public testing::TestWithParam<ClockCase>
+{
+};
+
+// However the clock moves once the run has begun (set back by a correction, or standing still), a full file gives
+// way: every file stays within its limit, the names go on after the run's newest, and the run keeps its newest files.
+TEST_P(ClockAfterTheStart, AFullFileGivesWayAndTheNamesGoOn)
+{
+    QTemporaryDir folder;
+    constexpr qint64 kFileLimit = 4096;
+    constexpr int kRecordsAFile = 4;
+    const QString filler(1000, 'c');
+    auto clock = std::make_shared<MovedClock>();
+    WriteLog writer(nullptr, folder.path(), kFileLimit);
+    writer.setClock([clock] { return clock->now(); });
+    writer.initLog();
+    ASSERT_FALSE(waitForFile(writer).isEmpty());
+    // The longest record written here.
+    const qint64 recordBytes
+        = WriteLog::formatRecord(QString(23, '0'), "[Info]", QMessageLogContext(), "record 99999 " + filler)
+              .toUtf8()
+              .size();
+    int records = 0;
+    const auto writeFiles = [&](int files) {
+        for (int i = 0; i < files * kRecordsAFile; ++i) {
+            writer.writeToFile(QtInfoMsg, QMessageLogContext(), QString("record %1 ").arg(records++) + filler);
+        }
+        return QTest::qWaitFor(
+            [&] { return anyFileContains(folder.path(), QString("[record %1 c").arg(records - 1)); }, kWaitMs);
+    };
+    // Files give way as the clock goes.
+    ASSERT_TRUE(streamUntilFiles(writer, 2, records));
+    const QString newestBefore = QFileInfo(writer.logFilePath()).fileName();
+
+    GetParam().move(*clock);
+    // A flood's worth, more than the run keeps, in several flushes.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(writeFiles(WriteLog::kMaxRunFiles)) << "round " << round;
+    }
+
+    const QStringList files = logFiles(folder.path());
+    EXPECT_EQ(files.size(), WriteLog::kMaxRunFiles) << files.join(' ').toStdString();
+    for (const QString& name : files) {
+        EXPECT_GT(name, newestBefore);
+        // Filled up to the limit, plus the one record that found the file not yet full.
+        EXPECT_LE(QFileInfo(folder.filePath(name)).size(), kFileLimit + recordBytes) << name.toStdString();
+    }
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_TRUE(readAll(folder.filePath(files.last())).contains(QString("[record %1 c").arg(records - 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(LogFileNames, ClockAfterTheStart,
+    testing::Values(ClockCase { "set_back_an_hour", [](MovedClock& clock) { clock.shift(-3600 * 1000); } },
+        ClockCase { "standing_still", [](MovedClock& clock) { clock.stop(); } }),
     CaseLabel());
 
 // A file held by another open file, as another copy of the program holds the file it writes.
@@ -872,14 +1012,17 @@ TEST(SizeRotation, AReceiversFloodKeepsTheEarlierRunsNewestFiles)
 
     const QStringList files = logFiles(folder.path());
     EXPECT_LE(mostFiles, WriteLog::kMaxLogFiles);
-    QStringList expected = opened.mid(opened.size() - WriteLog::kMaxRunFiles);
-    expected << earlier.mid(kEarlier - (WriteLog::kMaxLogFiles - WriteLog::kMaxRunFiles));
-    expected.sort();
-    EXPECT_EQ(files, expected);
+    const QStringList earlierKept = earlier.mid(kEarlier - (WriteLog::kMaxLogFiles - WriteLog::kMaxRunFiles));
+    QStringList runKept = files;
+    for (const QString& name : earlier) {
+        EXPECT_EQ(runKept.removeOne(name), earlierKept.contains(name)) << name.toStdString();
+    }
+    // Files may come and go between two looks at the writer: the run's are those that are not the earlier runs'.
+    EXPECT_EQ(runKept.size(), WriteLog::kMaxRunFiles) << files.join(' ').toStdString();
     // What this run kept is its newest records, none lost or repeated in between.
     const QRegularExpression number(R"(\[Debug\]\[address imageplayer action flood (\d+) F)");
     QList<int> numbers;
-    for (const QString& name : opened.mid(opened.size() - WriteLog::kMaxRunFiles)) {
+    for (const QString& name : qAsConst(runKept)) {
         for (const QString& line : readAll(folder.filePath(name)).split('\n', Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch match = number.match(line);
             if (match.hasMatch()) {

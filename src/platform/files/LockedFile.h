@@ -1,8 +1,8 @@
 #pragma once
 
 // Files in a folder that other processes share: another copy of the program, another user's, or anyone who can
-// write there. A file is written only when it is a plain file of its own (never through a link), held with a
-// shared lock for as long as it is written, and removed only when nobody holds it.
+// write there. A file is written only when it is a plain file of its own, of this user's (never through a link),
+// held with a shared lock for as long as it is written, and removed only when it is this user's and nobody holds it.
 #include <QString>
 
 class LockedFile
@@ -10,8 +10,8 @@ class LockedFile
 public:
     enum class Outcome {
         Opened,
-        // The name holds something that must not be written as a log: a link, a folder, a pipe, a file with a
-        // second name, or a file another process is removing.
+        // The name holds something that must not be written as a log: a link, a folder, a pipe, another user's
+        // file, a file with a second name, or a file another process is removing.
         Refused,
         // The system refused the open itself: no access, no room, no folder.
         Failed,
@@ -29,9 +29,11 @@ public:
     // Opens `path` for appending, making it when `create` and it is missing; never follows a link and never waits
     // for a pipe's reader.
     static Opening openForAppend(const QString& path, bool create);
-    // Removes `path` unless another open file holds a lock on it; a link goes, never what it points to. False when
-    // it stays.
+    // Removes `path` unless another open file holds a lock on it or it is another user's; a link goes, never what
+    // it points to. False when it stays.
     static bool removeUnlessHeld(const QString& path);
+    // Whether `path` itself (not what a link points to) is a plain file of this user's.
+    static bool isOwnFile(const QString& path);
     // Whether another open file holds a lock on `path`.
     static bool isHeld(const QString& path);
     // Closes a descriptor openForAppend() gave, with its lock.

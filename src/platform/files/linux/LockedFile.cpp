@@ -23,6 +23,15 @@ LockedFile::Opening refused(int descriptor, const QString& reason)
     return { LockedFile::Outcome::Refused, -1, reason };
 }
 
+const char* const kAnotherUsersFile = "another user's file";
+
+// Whether `status` is of a file this process's user owns: records never go into a file another user can read,
+// change or empty, and such a file is never removed.
+bool isOwn(const struct stat& status)
+{
+    return status.st_uid == ::geteuid();
+}
+
 // A look at `path` without following a link or waiting for a pipe; -1 and errno when it cannot be opened.
 int openToLook(const QString& path)
 {
@@ -46,6 +55,16 @@ LockedFile::Opening LockedFile::openForAppend(const QString& path, bool create)
         case ETXTBSY:
         case EWOULDBLOCK:
             return refused(-1, "not a plain file");
+        case EACCES: {
+            // A system that protects files in shared folders refuses another user's file already at the open.
+            struct stat named
+            {
+            };
+            if (::lstat(QFile::encodeName(path).constData(), &named) == 0 && !isOwn(named)) {
+                return refused(-1, kAnotherUsersFile);
+            }
+            return { Outcome::Failed, -1, systemReason(error) };
+        }
         default:
             return { Outcome::Failed, -1, systemReason(error) };
         }
@@ -55,6 +74,9 @@ LockedFile::Opening LockedFile::openForAppend(const QString& path, bool create)
     };
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         return refused(descriptor, "not a plain file");
+    }
+    if (!isOwn(status)) {
+        return refused(descriptor, kAnotherUsersFile);
     }
     if (::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
         return refused(descriptor, "locked by another process");
@@ -73,8 +95,13 @@ bool LockedFile::removeUnlessHeld(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     const int descriptor = openToLook(path);
     if (descriptor < 0) {
-        // A link goes as itself; a file that cannot be looked at may be another user's that is being written.
-        return errno == ELOOP && ::unlink(name.constData()) == 0;
+        // A link of this user's goes as itself; a file that cannot be looked at may be another user's that is being
+        // written.
+        struct stat link
+        {
+        };
+        return errno == ELOOP && ::lstat(name.constData(), &link) == 0 && isOwn(link)
+            && ::unlink(name.constData()) == 0;
     }
     // Removed while the lock is held, so no writer takes this file up in between, and only while the name still
     // leads to the file held: another may have put a new one in its place meanwhile.
@@ -84,11 +111,19 @@ bool LockedFile::removeUnlessHeld(const QString& path)
     struct stat named
     {
     };
-    const bool removed = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0
+    const bool removed = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0 && isOwn(held)
         && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
         && ::unlink(name.constData()) == 0;
     ::close(descriptor);
     return removed;
+}
+
+bool LockedFile::isOwnFile(const QString& path)
+{
+    struct stat named
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISREG(named.st_mode) && isOwn(named);
 }
 
 bool LockedFile::isHeld(const QString& path)
