@@ -1,6 +1,7 @@
 // The built program as a user runs it: one copy at a time for each user, a clean start after a crash, the title
 // bar's close, the log folder at start, and the window's size on large displays. Clicks go through XTest, as a
 // user's would.
+#include "ProgramProcess.h"
 #include "services/WriteLog.h"
 #include "support/LogFolderFiles.h"
 #include "support/PrivateXServer.h"
@@ -20,123 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kStartMs = 60000;
-constexpr int kExitMs = 30000;
-const char* const kTitle = "Ostreva";
-// The title bar's close button centre, in the window's own (unscaled) coordinates.
-const QPoint kCloseButton(800 - 1 - 10 - 16, 1 + 20);
-// The settings button's centre at the foot of the left bar, likewise; a click opens the settings menu and logs.
-const QPoint kSettingsButton(28, 570);
-const char* const kSettingsMenuRecord = "settings menu: button at";
-constexpr int kFlushMs = 15000;
-constexpr int kLogicalWidth = 800;
-const char* const kUser = "user";
-
-class ProgramProcess : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_root.isValid());
-        ASSERT_TRUE(QDir().mkpath(tmpDir()));
-    }
-
-    QString tmpDir() const { return m_root.path() + "/tmp"; }
-    QString logDir(const QString& copy) const { return m_root.path() + "/log-" + copy; }
-    // A user's own runtime folder, as the system gives each user one.
-    QString runtimeDir(const QString& user) const { return m_root.path() + "/runtime-" + user; }
-    QString lockFile(const QString& user = kUser) const { return runtimeDir(user) + "/Ostreva.lock"; }
-
-    // Each copy has its own settings and log folder; every user shares the temporary folder.
-    // `overrides` go over the environment last.
-    std::unique_ptr<QProcess> start(const QString& copy, const QString& display, const QString& user = kUser,
-        const QMap<QString, QString>& overrides = {})
-    {
-        EXPECT_TRUE(QDir().mkpath(runtimeDir(user)));
-        QFile(runtimeDir(user)).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("TMPDIR", tmpDir());
-        env.insert("XDG_RUNTIME_DIR", runtimeDir(user));
-        env.insert("XDG_CONFIG_HOME", m_root.path() + "/config-" + copy);
-        env.insert("OSTREVA_LOG_DIR", logDir(copy));
-        env.insert("OSTREVA_HUB", "sim");
-        env.insert("OSTREVA_SIM_ADDRESS", "127.0.0.1");
-        // The casting layer's managers and processors hold each other until the process ends, by design.
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        for (auto it = overrides.begin(); it != overrides.end(); ++it) {
-            env.insert(it.key(), it.value());
-        }
-        process->setProcessEnvironment(env);
-        process->setWorkingDirectory(m_root.path());
-        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(OSTREVA_PROGRAM, QStringList());
-        EXPECT_TRUE(process->waitForStarted(kStartMs));
-        return process;
-    }
-
-    static bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-    {
-        return QTest::qWaitFor(condition, timeoutMs);
-    }
-
-    static unsigned long waitForWindow(const XClient& x)
-    {
-        unsigned long window = 0;
-        waitUntil([&] { return (window = x.findWindow(kTitle)) != 0; }, kStartMs);
-        return window;
-    }
-
-    // `spot` in the window's own (unscaled) coordinates.
-    static void clickAt(const XClient& x, unsigned long window, QPoint spot)
-    {
-        const QRect frame = x.geometry(window);
-        const double scale = double(frame.width()) / kLogicalWidth;
-        x.click(frame.topLeft() + QPoint(qRound(spot.x() * scale), qRound(spot.y() * scale)));
-    }
-
-    static void clickClose(const XClient& x, unsigned long window) { clickAt(x, window, kCloseButton); }
-
-    // After a click that opened the settings menu: the first click on the close button may only close the menu.
-    static void closeWithMenuOpen(const XClient& x, unsigned long window, QProcess& process)
-    {
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                clickClose(x, window);
-                return process.waitForFinished(1000);
-            },
-            kExitMs));
-        EXPECT_EQ(process.exitCode(), 0);
-    }
-
-    // The title bar's close ends the copy cleanly.
-    static void closeFromTitleBar(const XClient& x, unsigned long window, QProcess& process)
-    {
-        clickClose(x, window);
-        ASSERT_TRUE(process.waitForFinished(kExitMs));
-        EXPECT_EQ(process.exitCode(), 0);
-    }
-
-    QString logText(const QString& copy) const
-    {
-        QString text;
-        for (const QFileInfo& file : QDir(logDir(copy)).entryInfoList(QDir::Files)) {
-            text += readFile(file.absoluteFilePath());
-        }
-        return text;
-    }
-
-    static QString readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    QTemporaryDir m_root;
-};
 
 TEST_F(ProgramProcess, SecondCopyExitsWithOneAndTheFirstClosesFromItsTitleBar)
 {
