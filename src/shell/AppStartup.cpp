@@ -8,6 +8,7 @@
 #include "services/LogHook.h"
 #include "services/Utils.h"
 #include "services/WriteLog.h"
+#include "shell/MainThreadExitGuard.h"
 #include "shell/MainWindow.h"
 #include "shell/RestartRequest.h"
 
@@ -56,6 +57,11 @@ void AppStartup::run(int argc, char** argv)
         QApplication app(argc, argv);
         AppStartup startup;
         if (startup.start()) {
+            // The X server's loss ends the program from inside the loop, as a close would, only quicker.
+            MainThreadExitGuard::arm([] {
+                LogHook::remove();
+                endProcess(kXServerLostExitCode);
+            });
             code = QApplication::exec();
             startup.finish();
         }

@@ -19,6 +19,8 @@ public:
     static constexpr int kLockWaitMs = 100;
     static constexpr int kFontPointSize = 12;
     static constexpr const char* kAlreadyRunning = "程序已经在运行！";
+    // The code Qt ends the program with when its X server goes away.
+    static constexpr int kXServerLostExitCode = 1;
 
     AppStartup();
     // Runs finish() if the caller did not.
@@ -26,7 +28,9 @@ public:
     AppStartup(const AppStartup&) = delete;
     AppStartup& operator=(const AppStartup&) = delete;
 
-    // The whole program: ends the process with the event loop's exit code, or 1 when another copy holds the lock.
+    // The whole program: ends the process with the event loop's exit code, or 1 when another copy holds the lock or
+    // the X server went away. The latter ends it at once: the log's last records are written, and the program's
+    // threads and child processes end with it.
     [[noreturn]] static void run(int argc, char** argv);
     // Ends the process once everything of ours is down (application object included): buffered output is
     // written and the build's leak check runs, but the libraries' exit-time teardown does not. Qt's sound-server

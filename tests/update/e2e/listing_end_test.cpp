@@ -1,9 +1,12 @@
 // The program ends, however it ends, while it lists a downloaded package that takes long to list: the listing's
 // processes go with it (also a gzip that has nothing to write for a long while), and the partial download it
-// leaves behind is removed by the next start.
+// leaves behind is removed by the next start. When its X server goes, no thread of the program meets what exit()
+// destroys, even with the end of exit() held open as a loaded machine may hold it.
+#include "support/HeldExit.h"
 #include "support/HostilePackage.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateXServer.h"
+#include "support/QtPrinters.h"
 #include "update/e2e/UpdateProgramEnvironment.h"
 
 #include <QDir>
@@ -121,6 +124,7 @@ struct EndCase
     const char* label;
     EndRoad road;
     QByteArray (*package)();
+    bool heldExit = false;
 };
 
 QByteArray zeros()
@@ -185,6 +189,7 @@ protected:
         return text;
     }
     QString downloads() const { return m_root.filePath("home/Downloads"); }
+    QString reportPrefix() const { return m_root.filePath("sanitizer-report"); }
     QString runtimeDir() const { return m_root.filePath("runtime"); }
     QStringList partialFiles() const
     {
@@ -200,6 +205,12 @@ protected:
                 server.url("").toString());
         env.insert("DISPLAY", display);
         env.insert("OSTREVA_HUB", "record");
+        if (GetParam().heldExit) {
+            const QMap<QString, QString> held = HeldExit::environment(reportPrefix());
+            for (auto it = held.begin(); it != held.end(); ++it) {
+                env.insert(it.key(), it.value());
+            }
+        }
         process->setProcessEnvironment(env);
         process->setWorkingDirectory(m_root.filePath("work"));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -248,7 +259,8 @@ TEST_P(ListingEnd, ItsProcessesGoWithTheProgramAndALaterStartRemovesItsDownload)
         x.reset();
         break;
     }
-    ASSERT_TRUE(program->waitForFinished(kExitMs));
+    ASSERT_TRUE(program->waitForFinished(kExitMs + HeldExit::kHoldMs));
+    EXPECT_EQ(HeldExit::reports(reportPrefix()), QString());
     QList<ProcessEntry> remaining;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -280,6 +292,7 @@ TEST_P(ListingEnd, ItsProcessesGoWithTheProgramAndALaterStartRemovesItsDownload)
 INSTANTIATE_TEST_SUITE_P(Update, ListingEnd,
     testing::Values(EndCase { "terminated", EndRoad::Terminated, zeros }, EndCase { "killed", EndRoad::Killed, zeros },
         EndCase { "x_server_gone", EndRoad::XServerGone, zeros },
+        EndCase { "x_server_gone_with_the_end_held", EndRoad::XServerGone, zeros, true },
         EndCase { "killed_while_gzip_is_silent", EndRoad::Killed, silentGzip }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.label); });
 
