@@ -9,7 +9,8 @@ class MainThreadExitGuard
 {
 public:
     // From the main thread: an exit() on that thread runs `lastSteps`, which must end the process. Objects of this
-    // thread's own storage are destroyed before any static object, so the steps run while everything is intact;
-    // arm once the thread has logged, so the log's per-thread state is newer than the guard and still stands then.
+    // thread's own storage are destroyed before any static object, so the steps run while everything is intact.
+    // Those of its own made after arming go first: arm once the thread has logged, so what the log keeps for the
+    // thread is older than the guard and still stands when the steps run.
     static void arm(std::function<void()> lastSteps);
 };
