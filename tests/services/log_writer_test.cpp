@@ -5,6 +5,7 @@
 #include "services/LogHook.h"
 #include "services/WriteLog.h"
 #include "support/CaseLabel.h"
+#include "support/FixedOwnerMount.h"
 #include "support/LogFolderFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TestHub.h"
@@ -667,6 +668,79 @@ TEST(LogFileOwners, AnotherUsersFilesAreNeitherWrittenNorRemoved)
     for (const QString& name : earlier.mid(othersEarlier.size())) {
         EXPECT_FALSE(files.contains(name)) << name.toStdString() << " stayed";
     }
+}
+
+// The program's log files in `folder` that are empty.
+QStringList emptyLogs(const QString& folder)
+{
+    QStringList empty;
+    for (const QString& name : logFiles(folder)) {
+        if (QFileInfo(QDir(folder).filePath(name)).size() == 0) {
+            empty << name;
+        }
+    }
+    return empty;
+}
+
+// A drive that keeps no owners shows its mount's one owner for the folder and every file on it, whoever made them:
+// the run writes a file of its own there, the start-up cleanup keeps seven, and a start that does not run adds its
+// record to the running copy's file. Nothing is left behind empty.
+TEST(LogFolderWithoutOwners, LogsAsInAFolderOfTheUsersOwn)
+{
+    QTemporaryDir root;
+    FixedOwnerMount drive(FixedOwnerMount::Kind::ExfatDrive, root.filePath("drive"));
+    if (!drive.isMounted()) {
+        GTEST_SKIP() << drive.skipReason().toStdString();
+    }
+    const QString folder = drive.path() + "/log";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList earlier = LogFolderFiles::writeEarlierLogs(folder, WriteLog::kMaxLogFiles + 2);
+    ASSERT_EQ(QFileInfo(folder + "/" + earlier.first()).ownerId(), FixedOwnerMount::kDriveOwner);
+    {
+        WriteLog running(nullptr, folder);
+        running.initLog();
+        const QString path = waitForFile(running);
+        ASSERT_FALSE(path.isEmpty());
+        running.writeToFile(QtInfoMsg, QMessageLogContext(), "this run");
+        EXPECT_TRUE(waitForContent(path, "[this run]"));
+        EXPECT_FALSE(readAll(path).contains("refused")) << readAll(path).toStdString();
+        QStringList expected = earlier.mid(earlier.size() - (WriteLog::kMaxLogFiles - 1));
+        expected << QFileInfo(path).fileName();
+        expected.sort();
+        EXPECT_EQ(logFiles(folder), expected);
+
+        {
+            WriteLog refused(nullptr, folder);
+            refused.initLog(WriteLog::OldFiles::KeepUntilAsked);
+            refused.writeToFile(QtInfoMsg, QMessageLogContext(), "refused start");
+            refused.appendToRunningCopy();
+        }
+        EXPECT_TRUE(readAll(path).contains("[refused start]")) << readAll(path).toStdString();
+        EXPECT_EQ(logFiles(folder), expected);
+    }
+    EXPECT_EQ(emptyLogs(folder), QStringList());
+}
+
+// Where whatever the program makes shows as a third user's (a share that maps root to an account of its own), no
+// name can be used: the records are dropped as with any failed open, and no file made for them is left behind.
+TEST(LogFolderWithoutOwners, AFileMadeAndThenRefusedGoesAgain)
+{
+    QTemporaryDir root;
+    FixedOwnerMount share(FixedOwnerMount::Kind::RootShownAsAnother, root.filePath("share"));
+    if (!share.isMounted()) {
+        GTEST_SKIP() << share.skipReason().toStdString();
+    }
+    QStringList earlier = LogFolderFiles::writeEarlierLogs(share.path(), 3);
+    earlier.sort();
+    {
+        WriteLog writer(nullptr, share.path());
+        writer.initLog();
+        writer.writeToFile(QtInfoMsg, QMessageLogContext(), "dropped");
+        EXPECT_TRUE(writer.logFilePath().isEmpty());
+    }
+    // The earlier files show as the third user's: they stay too.
+    EXPECT_EQ(logFiles(share.path()), earlier);
+    EXPECT_EQ(emptyLogs(share.path()), QStringList());
 }
 
 // The writer's clock as a test moves it: the system's, shifted or stopped.

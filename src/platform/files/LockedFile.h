@@ -3,6 +3,8 @@
 // Files in a folder that other processes share: another copy of the program, another user's, or anyone who can
 // write there. A file is written only when it is a plain file of its own, of this user's (never through a link),
 // held with a shared lock for as long as it is written, and removed only when it is this user's and nobody holds it.
+// A file counts as this user's when its owner is this user or the owner of the folder that holds it, as on a drive
+// that keeps no owners, where the folder and every file show the mount's one owner.
 #include <QString>
 
 class LockedFile
@@ -27,7 +29,7 @@ public:
     };
 
     // Opens `path` for appending, making it when `create` and it is missing; never follows a link and never waits
-    // for a pipe's reader.
+    // for a pipe's reader. A file made here and then refused is removed again.
     static Opening openForAppend(const QString& path, bool create);
     // Removes `path` unless another open file holds a lock on it or it is another user's; a link goes, never what
     // it points to. False when it stays.

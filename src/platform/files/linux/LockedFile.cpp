@@ -1,6 +1,7 @@
 #include "platform/files/LockedFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -24,12 +25,25 @@ LockedFile::Opening refused(int descriptor, const QString& reason)
 }
 
 const char* const kAnotherUsersFile = "another user's file";
+constexpr int kMakeAttempts = 3;
 
-// Whether `status` is of a file this process's user owns: records never go into a file another user can read,
-// change or empty, and such a file is never removed.
-bool isOwn(const struct stat& status)
+// The owner of the folder that holds `path`, or -1 when it cannot be looked at.
+uid_t folderOwner(const QString& path)
 {
-    return status.st_uid == ::geteuid();
+    struct stat folder
+    {
+    };
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::stat(name.constData(), &folder) == 0 ? folder.st_uid : uid_t(-1);
+}
+
+// Whether `status`, of a file in `path`'s folder, counts as this process's user's: records never go into a file
+// another user can read, change or empty, and such a file is never removed. A file of the folder's owner counts
+// too: that owner can remove or replace any file there anyway, and a drive that keeps no owners (FAT, exFAT,
+// NTFS, an SMB share) shows its one mount owner for the folder and every file in it, whoever made them.
+bool isOwn(const struct stat& status, const QString& path)
+{
+    return status.st_uid == ::geteuid() || status.st_uid == folderOwner(path);
 }
 
 // A look at `path` without following a link or waiting for a pipe; -1 and errno when it cannot be opened.
@@ -38,12 +52,57 @@ int openToLook(const QString& path)
     return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
+// Opens `name` for appending, never through a link nor waiting for a pipe's reader. With `create` a missing file is
+// made, apart from the open of one that exists, so that `made` tells which it was; -1 and errno when neither works.
+int openOrMake(const QByteArray& name, bool create, bool* made)
+{
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    *made = false;
+    if (!create) {
+        return ::open(name.constData(), flags);
+    }
+    // A file removed between the two opens is made again.
+    for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
+        const int descriptor = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0666);
+        if (descriptor >= 0) {
+            *made = true;
+            return descriptor;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+        const int existing = ::open(name.constData(), flags);
+        if (existing >= 0 || errno != ENOENT) {
+            return existing;
+        }
+    }
+    return -1;
+}
+
+// Removes a file openOrMake() made that then could not be used, unless someone has taken it up meanwhile: another
+// process holds it, wrote to it, or put another file under its name.
+void discardMade(int descriptor, const QByteArray& name)
+{
+    struct stat held
+    {
+    };
+    struct stat named
+    {
+    };
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0 && held.st_size == 0
+        && held.st_nlink > 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino) {
+        ::unlink(name.constData());
+    }
+}
+
 } // namespace
 
 LockedFile::Opening LockedFile::openForAppend(const QString& path, bool create)
 {
-    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0);
-    const int descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    const QByteArray name = QFile::encodeName(path);
+    bool made = false;
+    const int descriptor = openOrMake(name, create, &made);
     if (descriptor < 0) {
         const int error = errno;
         switch (error) {
@@ -60,7 +119,7 @@ LockedFile::Opening LockedFile::openForAppend(const QString& path, bool create)
             struct stat named
             {
             };
-            if (::lstat(QFile::encodeName(path).constData(), &named) == 0 && !isOwn(named)) {
+            if (::lstat(name.constData(), &named) == 0 && !isOwn(named, path)) {
                 return refused(-1, kAnotherUsersFile);
             }
             return { Outcome::Failed, -1, systemReason(error) };
@@ -69,21 +128,28 @@ LockedFile::Opening LockedFile::openForAppend(const QString& path, bool create)
             return { Outcome::Failed, -1, systemReason(error) };
         }
     }
+    // Nothing made here is left behind empty because it could not be used.
+    const auto refuse = [&](const char* reason) {
+        if (made) {
+            discardMade(descriptor, name);
+        }
+        return refused(descriptor, reason);
+    };
     struct stat status
     {
     };
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return refused(descriptor, "not a plain file");
+        return refuse("not a plain file");
     }
-    if (!isOwn(status)) {
-        return refused(descriptor, kAnotherUsersFile);
+    if (!isOwn(status, path)) {
+        return refuse(kAnotherUsersFile);
     }
     if (::flock(descriptor, LOCK_SH | LOCK_NB) != 0) {
-        return refused(descriptor, "locked by another process");
+        return refuse("locked by another process");
     }
     // Counted under the lock: a file removed by another process between the open and the lock has none left.
     if (::fstat(descriptor, &status) != 0 || status.st_nlink != 1) {
-        return refused(descriptor, status.st_nlink == 0 ? "removed meanwhile" : "a file with more than one name");
+        return refuse(status.st_nlink == 0 ? "removed meanwhile" : "a file with more than one name");
     }
     // The open only had to pass a pipe; writes to the plain file may wait for the disk as usual.
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -100,7 +166,7 @@ bool LockedFile::removeUnlessHeld(const QString& path)
         struct stat link
         {
         };
-        return errno == ELOOP && ::lstat(name.constData(), &link) == 0 && isOwn(link)
+        return errno == ELOOP && ::lstat(name.constData(), &link) == 0 && isOwn(link, path)
             && ::unlink(name.constData()) == 0;
     }
     // Removed while the lock is held, so no writer takes this file up in between, and only while the name still
@@ -111,9 +177,9 @@ bool LockedFile::removeUnlessHeld(const QString& path)
     struct stat named
     {
     };
-    const bool removed = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0 && isOwn(held)
-        && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
-        && ::unlink(name.constData()) == 0;
+    const bool removed = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0
+        && isOwn(held, path) && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino && ::unlink(name.constData()) == 0;
     ::close(descriptor);
     return removed;
 }
@@ -123,7 +189,7 @@ bool LockedFile::isOwnFile(const QString& path)
     struct stat named
     {
     };
-    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISREG(named.st_mode) && isOwn(named);
+    return ::lstat(QFile::encodeName(path).constData(), &named) == 0 && S_ISREG(named.st_mode) && isOwn(named, path);
 }
 
 bool LockedFile::isHeld(const QString& path)
