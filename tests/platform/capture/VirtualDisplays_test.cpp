@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // Last: Xlib's macros clash with other headers' names.
@@ -42,6 +43,26 @@ TEST(XvfbVirtualDisplay, IsARealDisplayOfTheExtendedSizeUntilRemoved)
     EXPECT_FALSE(display.region(&region));
     EXPECT_NE(kill(server, 0), 0);
     display.remove();
+}
+
+// The server ends with the program, not with the thread that asked for it: a capture thread that made the display
+// and then ended leaves it in place for the next run.
+TEST(XvfbVirtualDisplay, OutlivesTheThreadThatMadeIt)
+{
+    XvfbVirtualDisplay display;
+    uint32_t id = 0;
+    std::thread([&] { id = display.create(); }).join();
+    ASSERT_NE(id, 0u);
+    const pid_t server = display.serverPid();
+    // A death signal tied to that thread arrives as it ends: the server would be gone soon after.
+    EXPECT_FALSE(capturetest::waitUntil([&] { return waitpid(server, nullptr, WNOHANG) == server; }, 1500));
+    Display* dpy = XOpenDisplay((":" + std::to_string(id)).c_str());
+    EXPECT_NE(dpy, nullptr);
+    if (dpy) {
+        XCloseDisplay(dpy);
+    }
+    display.remove();
+    EXPECT_NE(kill(server, 0), 0);
 }
 
 struct ScreenSize

@@ -67,7 +67,7 @@ protected:
         env.insert("OSTREVA_SIM_ADDRESS", "127.0.0.1");
         // The casting layer's managers and processors hold each other until the process ends, by design.
         env.insert("ASAN_OPTIONS", "detect_leaks=0");
-        QString program = OSTREVA_PROGRAM;
+        QString program = m_program;
         QStringList arguments;
         if (asUid) {
             env.insert("HOME", m_root.path() + "/home-" + copy);
@@ -163,6 +163,8 @@ protected:
     }
 
     QTemporaryDir m_root;
+    // What start() runs: the program, or a build of it driven from inside.
+    QString m_program = OSTREVA_PROGRAM;
 
 private:
     // The build folder may lie where other users cannot go (a home folder): their copies run a copy of the program
@@ -172,7 +174,7 @@ private:
         const QString copied = m_root.path() + "/bin/ostreva";
         if (!QFile::exists(copied)) {
             EXPECT_TRUE(QDir().mkpath(m_root.path() + "/bin"));
-            EXPECT_TRUE(QFile::copy(OSTREVA_PROGRAM, copied));
+            EXPECT_TRUE(QFile::copy(m_program, copied));
             EXPECT_EQ(::chmod(QFile::encodeName(m_root.path() + "/bin").constData(), 0755), 0);
             EXPECT_EQ(::chmod(QFile::encodeName(copied).constData(), 0755), 0);
         }

@@ -1,6 +1,7 @@
 #include "platform/capture/linux/XvfbVirtualDisplay.h"
 
 #include "platform/capture/VirtualDisplayDescriptor.h"
+#include "platform/capture/linux/ProgramBoundSpawner.h"
 
 #include <QDebug>
 #include <X11/Xlib.h>
@@ -10,14 +11,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 constexpr int kDisplayFd = 3;
@@ -122,24 +120,13 @@ uint32_t XvfbVirtualDisplay::startServer()
     const std::string dpi = std::to_string(static_cast<int>(widthPixels_ * kMmPerInch / widthMm_ + 0.5));
     std::vector<std::string> args = { "Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0", screen, "-dpi",
         dpi, "-noreset", "-nolisten", "tcp" };
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], kDisplayFd);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    // Started so that it ends with the program however the program ends, whoever asked for it.
+    int error = 0;
+    const pid_t pid = ProgramBoundSpawner::spawn({ "Xvfb", std::move(args), { { fds[1], kDisplayFd } } }, &error);
     close(fds[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(fds[0]);
-        qWarning() << "Xvfb could not be started:" << std::strerror(spawned);
+        qWarning() << "Xvfb could not be started:" << std::strerror(error);
         return 0;
     }
     pid_ = pid;

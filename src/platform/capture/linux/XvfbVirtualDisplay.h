@@ -5,7 +5,8 @@
 #include <sys/types.h>
 
 // A private Xvfb server of its own size as the extra display: trivial to create and remove, and capturable
-// like any X display. Used where the main X server cannot grow (Xvfb itself) and by tests and benchmarks.
+// like any X display. Used where the main X server cannot grow (Xvfb itself) and by tests and benchmarks. The
+// server ends with the program however the program ends; remove() ends it sooner.
 class XvfbVirtualDisplay : public VirtualDisplay
 {
 public:

@@ -1,0 +1,145 @@
+// The extended screen's private X server ends with the program however the program ends: closed, cut off from its
+// X server, terminated or killed. The program runs on an X server of its own that cannot add a monitor (Xvfb), so
+// the extended screen is a private Xvfb, mirrored to a simulated receiver. This test takes in whatever the program
+// leaves behind, so a server left running is found, told and ended here.
+#include "ProgramProcess.h"
+
+#include <QDirIterator>
+#include <cerrno>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+namespace {
+
+const char* const kMirroringVariable = "OSTREVA_TEST_MIRRORING";
+// Where every X server listens on display :N, as XN; a server that ends as asked removes its socket.
+const char* const kSocketFolder = "/tmp/.X11-unix/X";
+constexpr int kStopMs = 5000;
+
+enum class EndRoad {
+    TitleBarClose,
+    XServerGone,
+    Terminated,
+    Killed,
+};
+
+struct EndCase
+{
+    const char* label;
+    EndRoad road;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+// The Xvfb that `parent` started, or 0.
+pid_t xvfbChildOf(qint64 parent)
+{
+    QDirIterator entries("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        QFile stat(entries.filePath() + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // "pid (name) state ppid ...": the name may hold blanks, so the fields after it are read from its end.
+        const QByteArray text = stat.readAll();
+        const int nameStart = text.indexOf('(');
+        const int nameEnd = text.lastIndexOf(')');
+        if (nameStart < 0 || nameEnd < nameStart) {
+            continue;
+        }
+        const QList<QByteArray> after = text.mid(nameEnd + 2).split(' ');
+        if (text.mid(nameStart + 1, nameEnd - nameStart - 1) == "Xvfb" && after.size() > 1
+            && after.at(1).toLongLong() == parent) {
+            return pid_t(entries.fileName().toInt());
+        }
+    }
+    return 0;
+}
+
+// Gone: reaped by the program, or by this test once the program left it to it.
+bool ended(pid_t pid)
+{
+    return ::waitpid(pid, nullptr, WNOHANG) == pid || (::kill(pid, 0) != 0 && errno == ESRCH);
+}
+
+class ExtendedScreenEnd : public ProgramProcess, public testing::WithParamInterface<EndCase>
+{
+protected:
+    void SetUp() override
+    {
+        ProgramProcess::SetUp();
+        m_program = OSTREVA_EXTEND_DRIVER;
+        // A server the program leaves behind comes to this test instead of the system's first process.
+        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    }
+
+    void TearDown() override
+    {
+        if (m_server > 0 && !ended(m_server)) {
+            ::kill(m_server, SIGTERM);
+            if (!waitUntil([this] { return ended(m_server); }, kStopMs)) {
+                ::kill(m_server, SIGKILL);
+                ::waitpid(m_server, nullptr, 0);
+            }
+        }
+        ProgramProcess::TearDown();
+    }
+
+    pid_t m_server = 0;
+};
+
+TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
+{
+    auto display = std::make_unique<PrivateXServer>(1920, 1080);
+    ASSERT_FALSE(display->display().isEmpty());
+    auto x = std::make_unique<XClient>(display->display());
+    ASSERT_TRUE(x->isOpen());
+    const QString mirroring = m_root.path() + "/mirroring";
+    auto program = start("extended", display->display(), kUser, { { kMirroringVariable, mirroring } });
+    const unsigned long window = waitForWindow(*x);
+    ASSERT_NE(window, 0UL);
+    ASSERT_TRUE(
+        waitUntil([&] { return QFile::exists(mirroring) || program->state() == QProcess::NotRunning; }, kStartMs));
+    ASSERT_TRUE(QFile::exists(mirroring)) << logText("extended").right(3000).toStdString();
+    m_server = xvfbChildOf(program->processId());
+    ASSERT_GT(m_server, 0);
+    const QString extended = readFile(mirroring);
+    ASSERT_TRUE(extended.startsWith(':')) << extended.toStdString();
+    const QString socket = kSocketFolder + extended.mid(1);
+    ASSERT_TRUE(QFile::exists(socket)) << socket.toStdString();
+
+    switch (GetParam().road) {
+    case EndRoad::TitleBarClose:
+        clickClose(*x, window);
+        break;
+    case EndRoad::XServerGone:
+        // The test's own connection first: the server's loss would end the test with it.
+        x.reset();
+        display.reset();
+        break;
+    case EndRoad::Terminated:
+        program->terminate();
+        break;
+    case EndRoad::Killed:
+        program->kill();
+        break;
+    }
+    ASSERT_TRUE(program->waitForFinished(kExitMs));
+    EXPECT_TRUE(waitUntil([&] { return ended(m_server); }, kExitMs)) << "the extended screen's X server still runs";
+    // Ended as asked to end, not killed: it took its socket with it.
+    EXPECT_FALSE(QFile::exists(socket)) << socket.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ExtendedScreenEnd,
+    testing::Values(EndCase { "title_bar_close", EndRoad::TitleBarClose },
+        EndCase { "x_server_gone", EndRoad::XServerGone }, EndCase { "terminated", EndRoad::Terminated },
+        EndCase { "killed", EndRoad::Killed }),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.label); });
+
+} // namespace
