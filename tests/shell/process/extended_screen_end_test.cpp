@@ -1,5 +1,5 @@
 // The extended screen's private X server ends with the program however the program ends: closed, cut off from its
-// X server, terminated or killed. The program runs on an X server of its own that cannot add a monitor (Xvfb), so
+// X server, signalled or killed. The program runs on an X server of its own that cannot add a monitor (Xvfb), so
 // the extended screen is a private Xvfb, mirrored to a simulated receiver. This test takes in whatever the program
 // leaves behind, so a server left running is found, told and ended here.
 #include "ProgramProcess.h"
@@ -22,6 +22,8 @@ enum class EndRoad {
     TitleBarClose,
     XServerGone,
     Terminated,
+    Interrupted,
+    HungUp,
     Killed,
 };
 
@@ -126,6 +128,12 @@ TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
     case EndRoad::Terminated:
         program->terminate();
         break;
+    case EndRoad::Interrupted:
+        ::kill(pid_t(program->processId()), SIGINT);
+        break;
+    case EndRoad::HungUp:
+        ::kill(pid_t(program->processId()), SIGHUP);
+        break;
     case EndRoad::Killed:
         program->kill();
         break;
@@ -139,6 +147,7 @@ TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
 INSTANTIATE_TEST_SUITE_P(Ends, ExtendedScreenEnd,
     testing::Values(EndCase { "title_bar_close", EndRoad::TitleBarClose },
         EndCase { "x_server_gone", EndRoad::XServerGone }, EndCase { "terminated", EndRoad::Terminated },
+        EndCase { "interrupted", EndRoad::Interrupted }, EndCase { "hung_up", EndRoad::HungUp },
         EndCase { "killed", EndRoad::Killed }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.label); });
 
