@@ -3,6 +3,7 @@
 // the extended screen is a private Xvfb, mirrored to a simulated receiver. This test takes in whatever the program
 // leaves behind, so a server left running is found, told and ended here.
 #include "ProgramProcess.h"
+#include "support/HeldExit.h"
 
 #include <QDirIterator>
 #include <cerrno>
@@ -31,6 +32,8 @@ struct EndCase
 {
     const char* label;
     EndRoad road;
+    // The program's own exit code; -1: a signal ends it.
+    int exitCode;
 };
 
 void PrintTo(const EndCase& c, std::ostream* out)
@@ -103,7 +106,12 @@ TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
     auto x = std::make_unique<XClient>(display->display());
     ASSERT_TRUE(x->isOpen());
     const QString mirroring = m_root.path() + "/mirroring";
-    auto program = start("extended", display->display(), kUser, { { kMirroringVariable, mirroring } });
+    // Its end held open as a loaded machine may hold it: no thread, the one that starts the server included, may
+    // meet what exit() destroyed.
+    const QString reports = m_root.path() + "/sanitizer-report";
+    QMap<QString, QString> environment = HeldExit::environment(reports);
+    environment.insert(kMirroringVariable, mirroring);
+    auto program = start("extended", display->display(), kUser, environment);
     const unsigned long window = waitForWindow(*x);
     ASSERT_NE(window, 0UL);
     ASSERT_TRUE(
@@ -138,17 +146,22 @@ TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
         program->kill();
         break;
     }
-    ASSERT_TRUE(program->waitForFinished(kExitMs));
+    ASSERT_TRUE(program->waitForFinished(kExitMs + HeldExit::kHoldMs));
+    if (GetParam().exitCode >= 0) {
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), GetParam().exitCode);
+    }
+    EXPECT_EQ(HeldExit::reports(reports), QString());
     EXPECT_TRUE(waitUntil([&] { return ended(m_server); }, kExitMs)) << "the extended screen's X server still runs";
     // Ended as asked to end, not killed: it took its socket with it.
     EXPECT_FALSE(QFile::exists(socket)) << socket.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ExtendedScreenEnd,
-    testing::Values(EndCase { "title_bar_close", EndRoad::TitleBarClose },
-        EndCase { "x_server_gone", EndRoad::XServerGone }, EndCase { "terminated", EndRoad::Terminated },
-        EndCase { "interrupted", EndRoad::Interrupted }, EndCase { "hung_up", EndRoad::HungUp },
-        EndCase { "killed", EndRoad::Killed }),
+    testing::Values(EndCase { "title_bar_close", EndRoad::TitleBarClose, 0 },
+        EndCase { "x_server_gone", EndRoad::XServerGone, 1 }, EndCase { "terminated", EndRoad::Terminated, -1 },
+        EndCase { "interrupted", EndRoad::Interrupted, -1 }, EndCase { "hung_up", EndRoad::HungUp, -1 },
+        EndCase { "killed", EndRoad::Killed, -1 }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.label); });
 
 } // namespace
