@@ -13,10 +13,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +33,29 @@ inline const char* const kSettingsMenuRecord = "settings menu: button at";
 inline constexpr int kFlushMs = 15000;
 inline constexpr int kLogicalWidth = 800;
 inline const char* const kUser = "user";
+
+// The ways a copy's run ends, for tests of what its end leaves.
+enum class EndRoad {
+    TitleBarClose,
+    XServerGone,
+    Terminated,
+    Interrupted,
+    HungUp,
+    Killed,
+};
+
+struct EndCase
+{
+    const char* label;
+    EndRoad road;
+    // The program's own exit code; -1: a signal ends it.
+    int exitCode;
+};
+
+inline void PrintTo(const EndCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class ProgramProcess : public testing::Test
 {
@@ -126,6 +151,34 @@ protected:
     }
 
     static void clickClose(const XClient& x, unsigned long window) { clickAt(x, window, kCloseButton); }
+
+    // Ends the copy by `road`. Its X server's loss takes the test's connection first: the loss would end the test
+    // with it.
+    static void end(EndRoad road, QProcess& process, std::unique_ptr<XClient>& x,
+        std::unique_ptr<PrivateXServer>& server, unsigned long window)
+    {
+        switch (road) {
+        case EndRoad::TitleBarClose:
+            clickClose(*x, window);
+            break;
+        case EndRoad::XServerGone:
+            x.reset();
+            server.reset();
+            break;
+        case EndRoad::Terminated:
+            process.terminate();
+            break;
+        case EndRoad::Interrupted:
+            ::kill(pid_t(process.processId()), SIGINT);
+            break;
+        case EndRoad::HungUp:
+            ::kill(pid_t(process.processId()), SIGHUP);
+            break;
+        case EndRoad::Killed:
+            process.kill();
+            break;
+        }
+    }
 
     // After a click that opened the settings menu: the first click on the close button may only close the menu.
     static void closeWithMenuOpen(const XClient& x, unsigned long window, QProcess& process)

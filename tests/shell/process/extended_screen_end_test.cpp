@@ -7,7 +7,6 @@
 
 #include <QDirIterator>
 #include <cerrno>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -18,28 +17,6 @@ const char* const kMirroringVariable = "OSTREVA_TEST_MIRRORING";
 // Where every X server listens on display :N, as XN; a server that ends as asked removes its socket.
 const char* const kSocketFolder = "/tmp/.X11-unix/X";
 constexpr int kStopMs = 5000;
-
-enum class EndRoad {
-    TitleBarClose,
-    XServerGone,
-    Terminated,
-    Interrupted,
-    HungUp,
-    Killed,
-};
-
-struct EndCase
-{
-    const char* label;
-    EndRoad road;
-    // The program's own exit code; -1: a signal ends it.
-    int exitCode;
-};
-
-void PrintTo(const EndCase& c, std::ostream* out)
-{
-    *out << c.label;
-}
 
 // The Xvfb that `parent` started, or 0.
 pid_t xvfbChildOf(qint64 parent)
@@ -124,28 +101,7 @@ TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
     const QString socket = kSocketFolder + extended.mid(1);
     ASSERT_TRUE(QFile::exists(socket)) << socket.toStdString();
 
-    switch (GetParam().road) {
-    case EndRoad::TitleBarClose:
-        clickClose(*x, window);
-        break;
-    case EndRoad::XServerGone:
-        // The test's own connection first: the server's loss would end the test with it.
-        x.reset();
-        display.reset();
-        break;
-    case EndRoad::Terminated:
-        program->terminate();
-        break;
-    case EndRoad::Interrupted:
-        ::kill(pid_t(program->processId()), SIGINT);
-        break;
-    case EndRoad::HungUp:
-        ::kill(pid_t(program->processId()), SIGHUP);
-        break;
-    case EndRoad::Killed:
-        program->kill();
-        break;
-    }
+    end(GetParam().road, *program, x, display, window);
     ASSERT_TRUE(program->waitForFinished(kExitMs + HeldExit::kHoldMs));
     if (GetParam().exitCode >= 0) {
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);

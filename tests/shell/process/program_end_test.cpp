@@ -8,23 +8,6 @@
 
 namespace {
 
-enum class EndRoad {
-    TitleBarClose,
-    XServerGone,
-};
-
-struct EndCase
-{
-    const char* label;
-    EndRoad road;
-    int exitCode;
-};
-
-void PrintTo(const EndCase& c, std::ostream* out)
-{
-    *out << c.label;
-}
-
 class ProgramEnd : public ProgramProcess, public testing::WithParamInterface<EndCase>
 {
 protected:
@@ -43,16 +26,7 @@ TEST_P(ProgramEnd, NoThreadMeetsWhatExitDestroyed)
     // The start is over and its records reach the file.
     ASSERT_TRUE(waitUntil([&] { return logText("ending").contains("Loaded font:"); }, kFlushMs));
 
-    switch (GetParam().road) {
-    case EndRoad::TitleBarClose:
-        clickClose(*x, window);
-        break;
-    case EndRoad::XServerGone:
-        // The test's own connection first: the server's loss would end the test with it.
-        x.reset();
-        server.reset();
-        break;
-    }
+    end(GetParam().road, *program, x, server, window);
     ASSERT_TRUE(program->waitForFinished(kExitMs + HeldExit::kHoldMs));
     EXPECT_EQ(HeldExit::reports(reportPrefix()), QString());
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
