@@ -8,13 +8,14 @@
 #include <QDirIterator>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
 namespace {
 
 const char* const kMirroringVariable = "OSTREVA_TEST_MIRRORING";
-// Where every X server listens on display :N, as XN; a server that ends as asked removes its socket.
+// Where every X server listens on display :N, as XN.
 const char* const kSocketFolder = "/tmp/.X11-unix/X";
 constexpr int kStopMs = 5000;
 
@@ -44,12 +45,6 @@ pid_t xvfbChildOf(qint64 parent)
     return 0;
 }
 
-// Gone: reaped by the program, or by this test once the program left it to it.
-bool ended(pid_t pid)
-{
-    return ::waitpid(pid, nullptr, WNOHANG) == pid || (::kill(pid, 0) != 0 && errno == ESRCH);
-}
-
 class ExtendedScreenEnd : public ProgramProcess, public testing::WithParamInterface<EndCase>
 {
 protected:
@@ -63,9 +58,9 @@ protected:
 
     void TearDown() override
     {
-        if (m_server > 0 && !ended(m_server)) {
+        if (m_server > 0 && !serverEnded()) {
             ::kill(m_server, SIGTERM);
-            if (!waitUntil([this] { return ended(m_server); }, kStopMs)) {
+            if (!waitUntil([this] { return serverEnded(); }, kStopMs)) {
                 ::kill(m_server, SIGKILL);
                 ::waitpid(m_server, nullptr, 0);
             }
@@ -73,7 +68,20 @@ protected:
         ProgramProcess::TearDown();
     }
 
+    // Gone: reaped by the program, or by this test once the program left it to it.
+    bool serverEnded()
+    {
+        int status = 0;
+        if (::waitpid(m_server, &status, WNOHANG) == m_server) {
+            m_leftStatus = status;
+            return true;
+        }
+        return ::kill(m_server, 0) != 0 && errno == ESRCH;
+    }
+
     pid_t m_server = 0;
+    // How the server ended, where the program left it to this test.
+    std::optional<int> m_leftStatus;
 };
 
 TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
@@ -108,9 +116,12 @@ TEST_P(ExtendedScreenEnd, LeavesNoXServerRunning)
         EXPECT_EQ(program->exitCode(), GetParam().exitCode);
     }
     EXPECT_EQ(HeldExit::reports(reports), QString());
-    EXPECT_TRUE(waitUntil([&] { return ended(m_server); }, kExitMs)) << "the extended screen's X server still runs";
-    // Ended as asked to end, not killed: it took its socket with it.
-    EXPECT_FALSE(QFile::exists(socket)) << socket.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return serverEnded(); }, kExitMs)) << "the extended screen's X server still runs";
+    // Asked to end, not killed, so it cleaned up after itself. (Its display number may already serve another
+    // server, so its socket's name tells nothing.)
+    if (m_leftStatus) {
+        EXPECT_TRUE(WIFEXITED(*m_leftStatus)) << "ended by signal " << WTERMSIG(*m_leftStatus);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ExtendedScreenEnd,
