@@ -670,18 +670,6 @@ TEST(LogFileOwners, AnotherUsersFilesAreNeitherWrittenNorRemoved)
     }
 }
 
-// The program's log files in `folder` that are empty.
-QStringList emptyLogs(const QString& folder)
-{
-    QStringList empty;
-    for (const QString& name : logFiles(folder)) {
-        if (QFileInfo(QDir(folder).filePath(name)).size() == 0) {
-            empty << name;
-        }
-    }
-    return empty;
-}
-
 // A drive that keeps no owners shows its mount's one owner for the folder and every file on it, whoever made them:
 // the run writes a file of its own there, the start-up cleanup keeps seven, and a start that does not run adds its
 // record to the running copy's file. Nothing is left behind empty.
@@ -718,7 +706,7 @@ TEST(LogFolderWithoutOwners, LogsAsInAFolderOfTheUsersOwn)
         EXPECT_TRUE(readAll(path).contains("[refused start]")) << readAll(path).toStdString();
         EXPECT_EQ(logFiles(folder), expected);
     }
-    EXPECT_EQ(emptyLogs(folder), QStringList());
+    EXPECT_EQ(LogFolderFiles::emptyProgramLogs(folder), QStringList());
 }
 
 // Where whatever the program makes shows as a third user's (a share that maps root to an account of its own), no
@@ -740,7 +728,7 @@ TEST(LogFolderWithoutOwners, AFileMadeAndThenRefusedGoesAgain)
     }
     // The earlier files show as the third user's: they stay too.
     EXPECT_EQ(logFiles(share.path()), earlier);
-    EXPECT_EQ(emptyLogs(share.path()), QStringList());
+    EXPECT_EQ(LogFolderFiles::emptyProgramLogs(share.path()), QStringList());
 }
 
 // The writer's clock as a test moves it: the system's, shifted or stopped.

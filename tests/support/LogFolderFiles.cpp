@@ -83,4 +83,15 @@ QStringList programLogs(const QString& folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name).filter(kName);
 }
 
+QStringList emptyProgramLogs(const QString& folder)
+{
+    QStringList empty;
+    for (const QString& name : programLogs(folder)) {
+        if (QFileInfo(QDir(folder).filePath(name)).size() == 0) {
+            empty << name;
+        }
+    }
+    return empty;
+}
+
 } // namespace LogFolderFiles

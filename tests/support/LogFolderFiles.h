@@ -20,5 +20,7 @@ QStringList changedForeign(const QString& folder);
 QStringList writeEarlierLogs(const QString& folder, int count);
 // The files in `folder` named as the program names its logs, by name.
 QStringList programLogs(const QString& folder);
+// Those of them that are empty.
+QStringList emptyProgramLogs(const QString& folder);
 
 } // namespace LogFolderFiles

@@ -4,8 +4,8 @@
 // leaves behind, so a server left running is found, told and ended here.
 #include "ProgramProcess.h"
 #include "support/HeldExit.h"
+#include "support/ProcessEntry.h"
 
-#include <QDirIterator>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <optional>
@@ -22,24 +22,9 @@ constexpr int kStopMs = 5000;
 // The Xvfb that `parent` started, or 0.
 pid_t xvfbChildOf(qint64 parent)
 {
-    QDirIterator entries("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (entries.hasNext()) {
-        entries.next();
-        QFile stat(entries.filePath() + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        // "pid (name) state ppid ...": the name may hold blanks, so the fields after it are read from its end.
-        const QByteArray text = stat.readAll();
-        const int nameStart = text.indexOf('(');
-        const int nameEnd = text.lastIndexOf(')');
-        if (nameStart < 0 || nameEnd < nameStart) {
-            continue;
-        }
-        const QList<QByteArray> after = text.mid(nameEnd + 2).split(' ');
-        if (text.mid(nameStart + 1, nameEnd - nameStart - 1) == "Xvfb" && after.size() > 1
-            && after.at(1).toLongLong() == parent) {
-            return pid_t(entries.fileName().toInt());
+    for (const ProcessEntry& entry : ProcessEntry::descendantsOf(parent)) {
+        if (entry.parent == parent && entry.name == "Xvfb") {
+            return pid_t(entry.pid);
         }
     }
     return 0;

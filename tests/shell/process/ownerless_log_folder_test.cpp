@@ -41,17 +41,6 @@ protected:
         return start(copy, display, kUser, { { "OSTREVA_LOG_DIR", folder() } }, kProgramUser);
     }
 
-    QStringList emptyLogs() const
-    {
-        QStringList empty;
-        for (const QString& name : LogFolderFiles::programLogs(folder())) {
-            if (QFileInfo(folder() + "/" + name).size() == 0) {
-                empty << name;
-            }
-        }
-        return empty;
-    }
-
     // Unmounted last, once every copy has ended.
     std::unique_ptr<FixedOwnerMount> m_drive;
 };
@@ -98,7 +87,7 @@ TEST_F(OwnerlessLogFolder, TheRunsOwnFileTheLimitAndTheRefusedStartsRecord)
     running->terminate();
     EXPECT_TRUE(running->waitForFinished(kExitMs));
     EXPECT_EQ(LogFolderFiles::programLogs(folder()), expected);
-    EXPECT_EQ(emptyLogs(), QStringList());
+    EXPECT_EQ(LogFolderFiles::emptyProgramLogs(folder()), QStringList());
 }
 
 } // namespace

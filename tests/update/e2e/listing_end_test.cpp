@@ -6,6 +6,7 @@
 #include "support/HostilePackage.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/PrivateXServer.h"
+#include "support/ProcessEntry.h"
 #include "support/QtPrinters.h"
 #include "update/e2e/UpdateProgramEnvironment.h"
 
@@ -37,65 +38,6 @@ constexpr int kEmptyMembers = 8000000;
 const char* const kPackagePath = "/files/ostreva-2.0.2.0-linux-x86_64.tar.gz";
 const char* const kPartialFilter = ".ostreva-download-*";
 
-// One process as /proc shows it; the start time tells it from a later one that reuses its number.
-struct ProcessEntry
-{
-    qint64 pid = 0;
-    qint64 parent = 0;
-    QByteArray startTime;
-    QByteArray name;
-    bool zombie = false;
-};
-
-std::optional<ProcessEntry> readEntry(qint64 pid)
-{
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    const QByteArray line = stat.readAll();
-    // "pid (name) state ppid ..."; the name may hold blanks and parentheses.
-    const int open = line.indexOf('(');
-    const int close = line.lastIndexOf(')');
-    if (open < 0 || close < open) {
-        return std::nullopt;
-    }
-    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-    // After the name: state is field 3, ppid 4, starttime 22.
-    if (fields.size() < 20) {
-        return std::nullopt;
-    }
-    return ProcessEntry { pid, fields[1].toLongLong(), fields[19], line.mid(open + 1, close - open - 1),
-        fields[0] == "Z" };
-}
-
-// Children of `pid` and their children, as they are now.
-QList<ProcessEntry> descendants(qint64 pid)
-{
-    QList<ProcessEntry> all;
-    for (const QString& name : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 id = name.toLongLong(&number);
-        if (number) {
-            if (const auto entry = readEntry(id)) {
-                all << *entry;
-            }
-        }
-    }
-    QList<ProcessEntry> found;
-    QList<qint64> parents { pid };
-    while (!parents.isEmpty()) {
-        const qint64 parent = parents.takeFirst();
-        for (const ProcessEntry& entry : all) {
-            if (entry.parent == parent) {
-                found << entry;
-                parents << entry.pid;
-            }
-        }
-    }
-    return found;
-}
-
 bool hasNamed(const QList<ProcessEntry>& entries, const QByteArray& name)
 {
     return std::any_of(entries.begin(), entries.end(), [&](const ProcessEntry& e) { return e.name == name; });
@@ -104,7 +46,7 @@ bool hasNamed(const QList<ProcessEntry>& entries, const QByteArray& name)
 // Ended, or only waiting to be reaped by whoever took it over.
 bool isGone(const ProcessEntry& entry)
 {
-    const auto now = readEntry(entry.pid);
+    const auto now = ProcessEntry::read(entry.pid);
     return !now || now->zombie || now->startTime != entry.startTime;
 }
 
@@ -238,7 +180,7 @@ TEST_P(ListingEnd, ItsProcessesGoWithTheProgramAndALaterStartRemovesItsDownload)
     QList<ProcessEntry> listing;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            listing = descendants(program->processId());
+            listing = ProcessEntry::descendantsOf(program->processId());
             return hasNamed(listing, "tar") && hasNamed(listing, "gzip");
         },
         kStartMs))

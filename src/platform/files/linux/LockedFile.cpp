@@ -79,9 +79,10 @@ int openOrMake(const QByteArray& name, bool create, bool* made)
     return -1;
 }
 
-// Removes a file openOrMake() made that then could not be used, unless someone has taken it up meanwhile: another
-// process holds it, wrote to it, or put another file under its name.
-void discardMade(int descriptor, const QByteArray& name)
+// Removes `name` under an exclusive lock on `descriptor`, open on it, so no writer takes the file up in between, and
+// only while the name still leads to that file (another may have put a new one in its place meanwhile) and `mayGo`
+// lets the file held go.
+template <typename MayGo> bool removeUnderLock(int descriptor, const QByteArray& name, MayGo mayGo)
 {
     struct stat held
     {
@@ -89,11 +90,9 @@ void discardMade(int descriptor, const QByteArray& name)
     struct stat named
     {
     };
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0 && held.st_size == 0
-        && held.st_nlink > 0 && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
-        && held.st_ino == named.st_ino) {
-        ::unlink(name.constData());
-    }
+    return ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0 && mayGo(held)
+        && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
+        && ::unlink(name.constData()) == 0;
 }
 
 } // namespace
@@ -128,10 +127,10 @@ LockedFile::Opening LockedFile::openForAppend(const QString& path, bool create)
             return { Outcome::Failed, -1, systemReason(error) };
         }
     }
-    // Nothing made here is left behind empty because it could not be used.
+    // Nothing made here is left behind empty because it could not be used, unless someone has taken it up meanwhile.
     const auto refuse = [&](const char* reason) {
         if (made) {
-            discardMade(descriptor, name);
+            removeUnderLock(descriptor, name, [](const struct stat& held) { return held.st_size == 0; });
         }
         return refused(descriptor, reason);
     };
@@ -169,17 +168,8 @@ bool LockedFile::removeUnlessHeld(const QString& path)
         return errno == ELOOP && ::lstat(name.constData(), &link) == 0 && isOwn(link, path)
             && ::unlink(name.constData()) == 0;
     }
-    // Removed while the lock is held, so no writer takes this file up in between, and only while the name still
-    // leads to the file held: another may have put a new one in its place meanwhile.
-    struct stat held
-    {
-    };
-    struct stat named
-    {
-    };
-    const bool removed = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &held) == 0
-        && isOwn(held, path) && ::lstat(name.constData(), &named) == 0 && held.st_dev == named.st_dev
-        && held.st_ino == named.st_ino && ::unlink(name.constData()) == 0;
+    const bool removed
+        = removeUnderLock(descriptor, name, [&path](const struct stat& held) { return isOwn(held, path); });
     ::close(descriptor);
     return removed;
 }
